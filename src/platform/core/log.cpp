@@ -1,0 +1,109 @@
+#include "platform/core/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <mutex>
+
+namespace bd::log {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::shared_ptr<spdlog::logger> console;
+  std::shared_ptr<spdlog::logger> file;
+  bool echo = true;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+spdlog::level::level_enum toSpd(Level level) {
+  switch (level) {
+    case Level::Warning: return spdlog::level::warn;
+    case Level::Error: return spdlog::level::err;
+    default: return spdlog::level::info;
+  }
+}
+
+}  // namespace
+
+void write(Level level, std::string_view line) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.lines.emplace_back(line);
+  if (s.echo) {
+    if (!s.console) {
+      s.console = spdlog::stderr_color_mt("busdrive");
+      s.console->set_pattern("[%l] %v");
+    }
+    s.console->log(toSpd(level), "{}", line);
+  }
+  if (s.file) {
+    s.file->log(toSpd(level), "{}", line);
+  }
+}
+
+void info(std::string_view line) { write(Level::Info, line); }
+void warn(std::string_view line) { write(Level::Warning, line); }
+void error(std::string_view line) { write(Level::Error, line); }
+
+void openFile(const std::filesystem::path& file) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.file) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  try {
+    s.file = spdlog::basic_logger_mt("busdrive-file", file.string(), true);
+    s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+    s.file->flush_on(spdlog::level::info);
+  } catch (const spdlog::spdlog_ex&) {
+    s.file.reset();  // an unwritable data folder leaves logging to stderr and memory
+  }
+}
+
+void setEcho(bool toStderr) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.echo = toStderr;
+}
+
+std::vector<std::string> lines() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.lines;
+}
+
+std::size_t lineCount() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.lines.size();
+}
+
+std::vector<std::string> linesSince(std::size_t index) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (index >= s.lines.size()) return {};
+  return {s.lines.begin() + static_cast<std::ptrdiff_t>(index), s.lines.end()};
+}
+
+bool contains(std::string_view text) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  for (const auto& l : s.lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+void clearMemory() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
+}  // namespace bd::log

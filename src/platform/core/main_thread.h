@@ -1,0 +1,13 @@
+#pragma once
+// Services that finish on worker threads post the steps that touch scene objects here; the runtime
+// runs them on the main thread before the next frame.
+#include <functional>
+
+namespace bd::main_thread {
+
+void post(std::function<void()> task);
+// Runs everything posted so far (the runtime calls this at the start of each frame).
+void drain();
+bool isMainThread();
+
+}  // namespace bd::main_thread

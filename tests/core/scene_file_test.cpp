@@ -1,0 +1,156 @@
+#include "core_fixture.h"
+#include "test_types.h"
+
+#include "platform/core/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace bd {
+namespace {
+
+using test::Holder;
+using test::Marker;
+
+const std::filesystem::path kScenes = std::filesystem::path(BD_SOURCE_DIR) / "tests/core/scenes";
+
+class SceneFileTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    test::registerTestTypes();
+  }
+};
+
+TEST_F(SceneFileTest, GoodFileBuildsEveryFieldKind) {
+  std::string error;
+  ASSERT_TRUE(SceneManager::get().loadFile(kScenes / "good.json", "Good", 0, &error)) << error;
+  Scene* s = SceneManager::get().activeScene();
+  EXPECT_EQ(s->settings["sky"], "SkyDay");
+  auto* h = s->find("Main")->getBehaviour<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->object().name(), "Main");
+  EXPECT_EQ(h->i, 3);
+  EXPECT_FLOAT_EQ(h->f, 2.5f);
+  EXPECT_TRUE(h->b);
+  EXPECT_EQ(h->s, "hello");
+  EXPECT_EQ(h->v, Vec3(1, 2, 3));
+  EXPECT_EQ(h->c, Color(1, 0, 0, 128 / 255.0f));
+  EXPECT_EQ(h->mode, test::Mode::MouseOrbit);
+  EXPECT_TRUE(h->mask.contains(12));
+  EXPECT_FALSE(h->mask.contains(5));
+  EXPECT_EQ(h->target->path(), "Track/CP2");
+  EXPECT_EQ(h->where->position(), Vec3(1, 2, 3));
+  ASSERT_TRUE(h->marker);
+  EXPECT_EQ(h->marker->value, 7);  // the include's override wins over the included file
+  ASSERT_EQ(h->levels.size(), 2u);
+  EXPECT_EQ(h->levels[0].Time, 300);
+  EXPECT_EQ(h->levels[0].Obj->name(), "Track");
+  EXPECT_FALSE(h->levels[1].StartingPosition);
+  EXPECT_EQ(h->three[2]->name(), "CP3");
+  EXPECT_NEAR(h->curve.evaluate(0.5f), 0.5f, 1e-5f);
+
+  // The include was renamed and moved, and "./" paths inside it follow the new name.
+  SceneObject* part = s->find("PartA");
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->transform().position(), Vec3(10, 0, 0));
+  EXPECT_NE(part->findChild("Extra"), nullptr);
+  auto* inner = part->findChild("Inner")->getBehaviour<Holder>();
+  EXPECT_EQ(inner->target->path(), "PartA/Sibling");
+
+  // Action lists run in order, on objects, behaviours and class-level operations.
+  EXPECT_FALSE(s->find("Track")->activeSelf());
+  h->actions.run();
+  EXPECT_EQ(h->i, 42);
+  EXPECT_TRUE(s->find("Track")->activeSelf());
+  inner->actions.run();
+  EXPECT_FALSE(s->find("PartA/Sibling")->activeSelf());
+}
+
+struct BadFile {
+  const char* label;
+  const char* text;
+  const char* expected;  // part of the message, beside the file name and JSON path
+  const char* pointer;
+};
+
+class BadSceneFiles : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSceneFiles, FailWithOneClearMessageAndKeepTheCurrentScene) {
+  const BadFile& bad = GetParam();
+  std::string error;
+  ASSERT_TRUE(SceneManager::get().loadFile(kScenes / "good.json", "Good", 0, &error)) << error;
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "bad_scene.json";
+  {
+    std::ofstream out(file);
+    out << bad.text;
+  }
+  error.clear();
+  EXPECT_FALSE(SceneManager::get().loadFile(file, "Bad", 1, &error));
+  EXPECT_NE(error.find("bad_scene.json"), std::string::npos) << error;
+  EXPECT_NE(error.find(bad.expected), std::string::npos) << error;
+  EXPECT_NE(error.find(bad.pointer), std::string::npos) << error;
+  EXPECT_EQ(SceneManager::get().activeScene()->name(), "Good");
+  EXPECT_NE(findObjectOfType<Holder>(), nullptr);
+  EXPECT_TRUE(log::contains("was not loaded"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSceneFiles,
+    ::testing::Values(
+        BadFile{"InvalidJson", R"({"objects": [{"name": "A",}]})", "invalid JSON at line 1", ""},
+        BadFile{"NotAnObject", R"("hello")", "a scene file is a JSON object", "at /"},
+        BadFile{"UnknownType", R"({"objects": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})",
+                "unknown behaviour type 'Nope'", "/objects/0/behaviours/0/type"},
+        BadFile{"UnknownField", R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"zz": 1}}]}]})",
+                "unknown field 'zz' of Holder", "/objects/0/behaviours/0/fields/zz"},
+        BadFile{"WrongValueType", R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"i": "three"}}]}]})",
+                "expected an integer, got a string", "/objects/0/behaviours/0/fields/i"},
+        BadFile{"WrongNestedValue",
+                R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"levels": [{"Time": 1}, {"Time": true}]}}]}]})",
+                "expected an integer", "/fields/levels/1/Time"},
+        BadFile{"MissingReference", R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"target": "Nowhere/X"}}]}]})",
+                "reference 'Nowhere/X': no such object", "/fields/target"},
+        BadFile{"ReferenceWithoutBehaviour",
+                R"({"objects": [{"name": "M"}, {"behaviours": [{"type": "Holder", "fields": {"marker": "M"}}]}]})",
+                "object has no Marker", "/objects/1/behaviours/0/fields/marker"},
+        BadFile{"ArrayOfWrongLength",
+                R"({"objects": [{"name": "A"}, {"behaviours": [{"type": "Holder", "fields": {"three": ["A", "A"]}}]}]})",
+                "expected exactly 3 entries, got 2", "/fields/three"},
+        BadFile{"UnknownOperation",
+                R"({"objects": [{"name": "A", "behaviours": [{"type": "Holder", "fields": {"actions": [{"target": "A", "type": "Holder", "op": "Fly"}]}}]}]})",
+                "unknown operation 'Fly' of Holder", "/fields/actions/0/op"},
+        BadFile{"WrongArgumentType",
+                R"({"objects": [{"name": "A", "behaviours": [{"type": "Holder", "fields": {"actions": [{"target": "A", "type": "Holder", "op": "SetI", "args": ["x"]}]}}]}]})",
+                "expected an integer", "/fields/actions/0/args/0"},
+        BadFile{"UnknownEnumName", R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"mode": "Sideways"}}]}]})",
+                "'Sideways' is not a Mode", "/fields/mode"},
+        BadFile{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 3}]})", "unknown key 'colour'", "/objects/0/colour"},
+        BadFile{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 40}]})", "layers are 0 to 31", "/objects/0/layer"},
+        BadFile{"UnknownSection", R"({"wizards": {}, "objects": []})", "unknown section 'wizards'", "/wizards"},
+        BadFile{"MissingInclude", R"({"objects": [{"include": "no_such_file.json"}]})", "cannot include 'no_such_file.json'",
+                "/objects/0/include"},
+        BadFile{"DeepNesting", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+                "nested more than", ""},
+        BadFile{"Empty", "", "invalid JSON", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SceneFileTest, IncludeCycleIsAnError) {
+  std::string error;
+  EXPECT_FALSE(SceneManager::get().loadFile(kScenes / "cycle_a.json", "Cycle", 0, &error));
+  EXPECT_NE(error.find("include cycle"), std::string::npos) << error;
+  EXPECT_NE(error.find("cycle_b.json"), std::string::npos) << error;
+}
+
+TEST_F(SceneFileTest, NothingRunsBeforeTheWholeFileIsGood) {
+  // A file whose last reference is bad must not have created any of its earlier objects.
+  std::string error;
+  auto staged = SceneLoader::loadText(
+      R"({"objects": [{"name": "A", "behaviours": [{"type": "Marker"}]}, {"behaviours": [{"type": "Holder", "fields": {"target": "Z"}}]}]})",
+      "inline", kScenes, "X", 0, error);
+  EXPECT_EQ(staged, nullptr);
+  EXPECT_EQ(findObjectOfType<Marker>(true), nullptr);
+}
+
+}  // namespace
+}  // namespace bd

@@ -1,0 +1,338 @@
+#include "platform/store/settings_store.h"
+
+#include "platform/core/log.h"
+#include "platform/store/store_file.h"
+
+namespace bd {
+
+using store_detail::FileResult;
+using store_detail::FileStatus;
+using store_detail::Row;
+using store_detail::RowType;
+using store_detail::StoreFile;
+
+SettingsStore& SettingsStore::instance() {
+  static SettingsStore store;
+  return store;
+}
+
+SettingsStore::SettingsStore() : m_file(std::make_unique<StoreFile>()) {
+  // Touch the log first so its state is built before this store and torn down after it: the
+  // store commits at exit and may write a line while doing so.
+  (void)log::lineCount();
+}
+
+SettingsStore::~SettingsStore() {
+  std::lock_guard lock(m_mutex);
+  closeLocked(true);
+}
+
+// ---- opening and closing ----------------------------------------------------------------------
+
+bool SettingsStore::open(const std::filesystem::path& file) {
+  std::lock_guard lock(m_mutex);
+  if (m_file->isOpen()) closeLocked(true);
+  m_path = file;
+  m_commitFailing = false;
+
+  ValueMap loaded;
+  if (!openFileLocked(loaded)) return false;
+
+  // Writes made while the store was in memory only are newer than the file: keep them on top.
+  ValueMap merged = m_clearPending ? ValueMap{} : std::move(loaded);
+  for (const std::string& key : m_pending) {
+    auto it = m_values.find(key);
+    if (it != m_values.end()) {
+      merged.insert_or_assign(key, it->second);
+    } else {
+      merged.erase(key);
+    }
+  }
+  m_values = std::move(merged);
+  return true;
+}
+
+bool SettingsStore::openFileLocked(ValueMap& loaded) {
+  const std::string name = m_path.string();
+  std::error_code ec;
+  if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path(), ec);
+
+  auto onRow = [&loaded](std::string_view key, const Row& row) {
+    Value value;
+    switch (row.type) {
+      case RowType::Int: value = row.i; break;
+      case RowType::Float: value = row.f; break;
+      case RowType::String: value = std::string(row.s); break;
+    }
+    loaded.insert_or_assign(std::string(key), std::move(value));
+  };
+
+  FileResult result;
+  result.reason = store_detail::precheck(m_path);
+  if (result.reason.empty()) {
+    result = m_file->open(m_path, onRow);
+    if (result.ok()) {
+      if (!m_file->note().empty()) log::warn("Settings store " + name + ": " + m_file->note());
+      return true;
+    }
+  } else {
+    result.status = FileStatus::Unusable;
+  }
+  if (result.status != FileStatus::Unusable) {
+    log::error("Settings store " + name + " cannot be opened (" + result.reason +
+               "); keeping settings in memory only");
+    return false;
+  }
+
+  loaded.clear();
+  std::filesystem::path aside;
+  std::string error;
+  if (!store_detail::setAside(m_path, aside, error)) {
+    log::error("Settings store " + name + " is unusable (" + result.reason + ") and " + error +
+               "; keeping settings in memory only");
+    return false;
+  }
+  const std::string why = result.reason;
+  result = m_file->open(m_path, onRow);
+  if (!result.ok()) {
+    log::error("Settings store " + name + " cannot be created (" + result.reason +
+               "); keeping settings in memory only");
+    return false;
+  }
+  if (!aside.empty()) {
+    log::warn("Settings store " + name + " is corrupt or unreadable (" + why + "); moved it aside to " +
+              aside.string() + " and started a fresh store");
+  }
+  return true;
+}
+
+void SettingsStore::close() {
+  std::lock_guard lock(m_mutex);
+  closeLocked(true);
+}
+
+void SettingsStore::closeLocked(bool commitFirst) {
+  if (commitFirst) commitLocked();
+  m_file->close();
+}
+
+bool SettingsStore::isOpen() const {
+  std::lock_guard lock(m_mutex);
+  return m_file->isOpen();
+}
+
+std::filesystem::path SettingsStore::path() const {
+  std::lock_guard lock(m_mutex);
+  return m_path;
+}
+
+void SettingsStore::resetForTests() {
+  std::lock_guard lock(m_mutex);
+  m_file->close();
+  if (!m_path.empty()) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::path p = m_path;
+      p += suffix;
+      std::error_code ec;
+      std::filesystem::remove(p, ec);
+    }
+  }
+  m_path.clear();
+  m_values.clear();
+  m_pending.clear();
+  m_clearPending = false;
+  m_commitFailing = false;
+}
+
+// ---- reads ------------------------------------------------------------------------------------
+
+const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
+  auto it = m_values.find(key);
+  return it != m_values.end() ? &it->second : nullptr;
+}
+
+int SettingsStore::getInt(std::string_view key, int def) const {
+  std::lock_guard lock(m_mutex);
+  const Value* v = find(key);
+  const int* i = v != nullptr ? std::get_if<int>(v) : nullptr;
+  return i != nullptr ? *i : def;
+}
+
+float SettingsStore::getFloat(std::string_view key, float def) const {
+  std::lock_guard lock(m_mutex);
+  const Value* v = find(key);
+  const float* f = v != nullptr ? std::get_if<float>(v) : nullptr;
+  return f != nullptr ? *f : def;
+}
+
+std::string SettingsStore::getString(std::string_view key, const std::string& def) const {
+  std::lock_guard lock(m_mutex);
+  const Value* v = find(key);
+  const std::string* s = v != nullptr ? std::get_if<std::string>(v) : nullptr;
+  return s != nullptr ? *s : def;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+  std::lock_guard lock(m_mutex);
+  return find(key) != nullptr;
+}
+
+SettingsStore::Type SettingsStore::typeOf(std::string_view key) const {
+  std::lock_guard lock(m_mutex);
+  const Value* v = find(key);
+  if (v == nullptr) return Type::None;
+  if (std::holds_alternative<int>(*v)) return Type::Int;
+  if (std::holds_alternative<float>(*v)) return Type::Float;
+  return Type::String;
+}
+
+// ---- writes -----------------------------------------------------------------------------------
+
+void SettingsStore::markChanged(std::string_view key) {
+  if (m_pending.find(key) == m_pending.end()) m_pending.emplace(key);
+}
+
+void SettingsStore::setValue(std::string_view key, Value value) {
+  auto it = m_values.find(key);
+  if (it != m_values.end()) {
+    it->second = std::move(value);
+  } else {
+    m_values.emplace(std::string(key), std::move(value));
+  }
+  markChanged(key);
+}
+
+void SettingsStore::setInt(std::string_view key, int v) {
+  std::lock_guard lock(m_mutex);
+  setValue(key, Value(std::in_place_type<int>, v));
+}
+
+void SettingsStore::setFloat(std::string_view key, float v) {
+  std::lock_guard lock(m_mutex);
+  setValue(key, Value(std::in_place_type<float>, v));
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view v) {
+  std::lock_guard lock(m_mutex);
+  setValue(key, Value(std::in_place_type<std::string>, v));
+}
+
+void SettingsStore::deleteKey(std::string_view key) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_values.find(key);
+  if (it != m_values.end()) m_values.erase(it);
+  // Marked even when unknown here: before open() the file may still hold it.
+  markChanged(key);
+}
+
+void SettingsStore::deleteAll() {
+  std::lock_guard lock(m_mutex);
+  m_values.clear();
+  m_pending.clear();
+  m_clearPending = true;
+}
+
+std::size_t SettingsStore::pendingCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_pending.size() + (m_clearPending ? 1 : 0);
+}
+
+// ---- commits ----------------------------------------------------------------------------------
+
+void SettingsStore::commitFrame() {
+  std::lock_guard lock(m_mutex);
+  commitLocked();
+}
+
+void SettingsStore::flush() {
+  std::lock_guard lock(m_mutex);
+  commitLocked();
+}
+
+FileResult SettingsStore::writePendingLocked() {
+  auto it = m_pending.begin();
+  return m_file->write(m_clearPending, [&](StoreFile::Change& change) {
+    if (it == m_pending.end()) return false;
+    change.key = *it;
+    auto found = m_values.find(*it);
+    change.erase = found == m_values.end();
+    if (!change.erase) {
+      Row& row = change.row;
+      if (const int* i = std::get_if<int>(&found->second)) {
+        row.type = RowType::Int;
+        row.i = *i;
+      } else if (const float* f = std::get_if<float>(&found->second)) {
+        row.type = RowType::Float;
+        row.f = *f;
+      } else {
+        row.type = RowType::String;
+        row.s = std::get<std::string>(found->second);
+      }
+    }
+    ++it;
+    return true;
+  });
+}
+
+void SettingsStore::commitLocked() {
+  // In memory only: the changes wait for open().
+  if (!m_file->isOpen()) return;
+  if (m_pending.empty() && !m_clearPending) return;
+
+  FileResult result = writePendingLocked();
+  if (result.status == FileStatus::Unusable) {
+    recoverFromCorruptionLocked(result.reason);
+    return;
+  }
+  if (!result.ok()) {
+    if (!m_commitFailing) {
+      log::warn("Settings store " + m_path.string() + " commit failed (" + result.reason +
+                "); keeping " + std::to_string(m_pending.size() + (m_clearPending ? 1 : 0)) + " changes for the next frame");
+      m_commitFailing = true;
+    }
+    return;
+  }
+  m_pending.clear();
+  m_clearPending = false;
+  if (m_commitFailing) {
+    log::info("Settings store " + m_path.string() + " commits again");
+    m_commitFailing = false;
+  }
+}
+
+void SettingsStore::recoverFromCorruptionLocked(const std::string& reason) {
+  const std::string name = m_path.string();
+  m_file->close();
+  // Whatever happens next, the file must end up holding the whole memory contents.
+  m_clearPending = true;
+  m_pending.clear();
+  for (const auto& entry : m_values) m_pending.emplace_hint(m_pending.end(), entry.first);
+
+  std::filesystem::path aside;
+  std::string error;
+  if (!store_detail::setAside(m_path, aside, error)) {
+    log::error("Settings store " + name + " became corrupt (" + reason + ") and " + error +
+               "; keeping settings in memory only");
+    return;
+  }
+  FileResult result = m_file->open(m_path, [](std::string_view, const Row&) {});
+  if (!result.ok()) {
+    log::error("Settings store " + name + " became corrupt (" + reason +
+               ") and a fresh one cannot be created (" + result.reason +
+               "); keeping settings in memory only");
+    return;
+  }
+  log::warn("Settings store " + name + " became corrupt (" + reason + "); moved it aside to " +
+            aside.string() + " and rewrote the settings into a fresh store");
+  result = writePendingLocked();
+  if (!result.ok()) {
+    log::warn("Settings store " + name + " cannot write the fresh store (" + result.reason +
+              "); keeping the changes for the next frame");
+    m_commitFailing = true;
+    return;
+  }
+  m_pending.clear();
+  m_clearPending = false;
+}
+
+}  // namespace bd

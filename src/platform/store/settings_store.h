@@ -1,0 +1,100 @@
+#pragma once
+// The persistent settings store: the player's progress and settings as typed values (ints, floats,
+// strings) under string keys, kept in a SQLite file in the data directory. Reads come from memory;
+// the writes of one frame reach the file together in one transaction at the frame's end, so a
+// crash or power loss keeps every committed frame whole. A damaged file is set aside and a fresh
+// store starts, so the game always runs.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace bd {
+
+namespace store_detail {
+class StoreFile;
+struct FileResult;
+}  // namespace store_detail
+
+class SettingsStore {
+ public:
+  // The process-wide store the game uses. Until open() is called it works in memory only.
+  static SettingsStore& instance();
+
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Opens (creating it and its folder if needed) the SQLite file: WAL journal, synchronous=FULL.
+  // A corrupt or unreadable file is moved aside as "<file>.corrupt-<YYYYmmdd-HHMMSS>" (with its
+  // -wal/-shm/-journal companions) and a fresh store starts, with a warning in the log. Every
+  // stored value is loaded into memory; writes made before open() that are not yet committed are
+  // kept on top and commit with the next frame. Returns false only if no store file can be used
+  // (the store then keeps working in memory, with a log line). Opening while open closes first.
+  bool open(const std::filesystem::path& file);
+  // Commits pending writes and closes the file. The values stay readable in memory.
+  void close();
+  bool isOpen() const;
+
+  // Reads come from memory. A missing key, or a key stored as another type, reads `def`.
+  int getInt(std::string_view key, int def = 0) const;
+  float getFloat(std::string_view key, float def = 0.0f) const;
+  std::string getString(std::string_view key, const std::string& def = "") const;
+  bool hasKey(std::string_view key) const;
+  // Type of a stored key, for the driver's `pref` reads.
+  enum class Type { None, Int, Float, String };
+  Type typeOf(std::string_view key) const;
+
+  // Writing the same value again still counts as a change. A write replaces the key's type.
+  void setInt(std::string_view key, int v);
+  void setFloat(std::string_view key, float v);
+  void setString(std::string_view key, std::string_view v);
+  void deleteKey(std::string_view key);
+  void deleteAll();
+
+  // Writes every key changed or deleted since the last commit in ONE transaction. The runtime
+  // calls it at the end of every frame; it costs nothing when nothing changed. A failed commit
+  // keeps the changes for the next one; a commit that finds the file corrupt sets it aside and
+  // writes the whole memory contents into a fresh file.
+  void commitFrame();
+  // The game's explicit "save": the same as commitFrame(), at once.
+  void flush();
+  // Changes not yet in the file (a deleteAll() counts as one).
+  std::size_t pendingCount() const;
+  // Test hook: forgets everything in memory and deletes this store's file (fresh state, closed).
+  void resetForTests();
+
+  // Where the store was last opened (empty before the first open()).
+  std::filesystem::path path() const;
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  using ValueMap = std::map<std::string, Value, std::less<>>;
+  using KeySet = std::set<std::string, std::less<>>;
+
+  SettingsStore();
+  ~SettingsStore();
+
+  void markChanged(std::string_view key);
+  void setValue(std::string_view key, Value value);
+  const Value* find(std::string_view key) const;
+  void commitLocked();
+  store_detail::FileResult writePendingLocked();
+  bool openFileLocked(ValueMap& loaded);
+  void recoverFromCorruptionLocked(const std::string& reason);
+  void closeLocked(bool commitFirst);
+
+  mutable std::mutex m_mutex;  // main thread only by design; the lock only keeps misuse safe
+  std::unique_ptr<store_detail::StoreFile> m_file;
+  std::filesystem::path m_path;
+  ValueMap m_values;
+  KeySet m_pending;           // keys set or deleted since the last commit
+  bool m_clearPending = false;  // deleteAll() since the last commit: empty the table first
+  bool m_commitFailing = false; // a commit failed and was logged; quiet until one succeeds
+};
+
+}  // namespace bd

@@ -1,0 +1,339 @@
+#include "platform/store/store_file.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+namespace bd::store_detail {
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " ivalue INTEGER,"
+    " fvalue REAL,"
+    " svalue TEXT"
+    ") WITHOUT ROWID";
+
+// Keys and values are always bound as parameters, never spliced into the SQL text.
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue,"
+    " fvalue = excluded.fvalue, svalue = excluded.svalue";
+
+// The companions SQLite keeps beside a database. A stale one left next to a fresh file would be
+// replayed into it, so they always move together with the main file.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+  std::filesystem::path p = file;
+  p += std::string(suffix);
+  return p;
+}
+
+bool present(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Binds text of any length; SQLITE_STATIC because the caller's view outlives the step.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  // A zero-length view may carry a null pointer, which SQLite would store as NULL, not "".
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int clampToInt(sqlite3_int64 v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+StoreFile::~StoreFile() { close(); }
+
+void StoreFile::close() {
+  for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_erase, &m_eraseAll}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (m_db != nullptr) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+}
+
+FileResult StoreFile::fail(int rc, std::string_view what) {
+  FileResult result;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: result.status = FileStatus::Busy; break;
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_TOOBIG: result.status = FileStatus::Failed; break;
+    default: result.status = FileStatus::Unusable; break;
+  }
+  const char* message = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+  result.reason = std::string(what) + ": " + message + " (code " + std::to_string(rc) + ")";
+  result.code = rc;
+  return result;
+}
+
+FileResult StoreFile::exec(sqlite3_stmt* stmt, std::string_view what) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return {};
+  return fail(rc, what);
+}
+
+FileResult StoreFile::open(const std::filesystem::path& file,
+                           const std::function<void(std::string_view, const Row&)>& onRow) {
+  close();
+  m_note.clear();
+  int rc = sqlite3_open_v2(file.c_str(), &m_db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                               SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  FileResult result;
+  auto step = [&]() -> FileResult {
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    // Another copy of the game holding the file gets a second to let go before we give up.
+    sqlite3_busy_timeout(m_db, 1000);
+
+    // journal_mode is the first statement that reads the header, so a file that is not a
+    // database fails here.
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_step(stmt);
+    std::string mode;
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      mode = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc, "journal mode");
+    if (mode != "wal") {
+      // Still durable with synchronous=FULL, only slower; some file systems refuse WAL.
+      m_note = "journal mode is '" + mode + "', not WAL";
+    }
+
+    rc = sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous");
+
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "quick check");
+    std::string verdict;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc, "quick check");
+    if (verdict != "ok") {
+      FileResult bad;
+      bad.status = FileStatus::Unusable;
+      bad.reason = "quick check: " + verdict;
+      return bad;
+    }
+
+    rc = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "create table");
+    FileResult prepared = prepareAll();
+    if (!prepared.ok()) return prepared;
+    return loadRows(onRow);
+  };
+  result = step();
+  if (!result.ok()) close();
+  return result;
+}
+
+FileResult StoreFile::prepareAll() {
+  struct Statement {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Statement statements[] = {
+      {&m_begin, "BEGIN IMMEDIATE"},
+      {&m_commit, "COMMIT"},
+      {&m_rollback, "ROLLBACK"},
+      {&m_upsert, kUpsert},
+      {&m_erase, "DELETE FROM prefs WHERE key = ?1"},
+      {&m_eraseAll, "DELETE FROM prefs"},
+  };
+  for (const Statement& s : statements) {
+    // Kept for the life of the connection: every frame's commit reuses them.
+    int rc = sqlite3_prepare_v3(m_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    // A table of that name with other columns (a foreign file) fails here.
+    if (rc != SQLITE_OK) return fail(rc, "prepare");
+  }
+  return {};
+}
+
+FileResult StoreFile::loadRows(const std::function<void(std::string_view, const Row&)>& onRow) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", -1,
+                              &stmt, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "load");
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    if (keyText == nullptr) continue;
+    std::string_view key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    Row row;
+    switch (sqlite3_column_int(stmt, 1)) {
+      case static_cast<int>(RowType::Int):
+        row.type = RowType::Int;
+        row.i = clampToInt(sqlite3_column_int64(stmt, 2));
+        break;
+      case static_cast<int>(RowType::Float):
+        row.type = RowType::Float;
+        // ivalue keeps the float's exact bits (SQLite turns NaN into NULL and -0.0 into 0);
+        // fvalue is the readable copy, used when the bits are missing.
+        if (sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+          row.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 2)));
+        } else {
+          row.f = static_cast<float>(sqlite3_column_double(stmt, 3));
+        }
+        break;
+      case static_cast<int>(RowType::String): {
+        row.type = RowType::String;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
+        if (text != nullptr) {
+          row.s = std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 4)));
+        }
+        break;
+      }
+      default:
+        continue;  // a type this game never writes: skip the row, keep the rest
+    }
+    onRow(key, row);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return fail(rc, "load");
+  return {};
+}
+
+FileResult StoreFile::write(bool clearFirst, const std::function<bool(Change&)>& next) {
+  if (m_db == nullptr) return {FileStatus::Failed, "not open", SQLITE_MISUSE};
+  auto run = [&]() -> FileResult {
+    FileResult begun = exec(m_begin, "begin");
+    if (!begun.ok()) return begun;
+    if (clearFirst) {
+      FileResult cleared = exec(m_eraseAll, "delete all");
+      if (!cleared.ok()) return cleared;
+    }
+    Change change;
+    while (next(change)) {
+      int rc;
+      if (change.erase) {
+        rc = bindText(m_erase, 1, change.key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(m_erase);
+        sqlite3_reset(m_erase);
+      } else {
+        const Row& row = change.row;
+        rc = bindText(m_upsert, 1, change.key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(m_upsert, 2, static_cast<int>(row.type));
+        if (rc == SQLITE_OK) {
+          switch (row.type) {
+            case RowType::Int:
+              rc = sqlite3_bind_int(m_upsert, 3, row.i);
+              if (rc == SQLITE_OK) rc = sqlite3_bind_null(m_upsert, 4);
+              if (rc == SQLITE_OK) rc = sqlite3_bind_null(m_upsert, 5);
+              break;
+            case RowType::Float:
+              // The double of a float is exact, so the REAL column reads back bit-exactly.
+              rc = sqlite3_bind_int64(m_upsert, 3, std::bit_cast<std::uint32_t>(row.f));
+              if (rc == SQLITE_OK) rc = sqlite3_bind_double(m_upsert, 4, static_cast<double>(row.f));
+              if (rc == SQLITE_OK) rc = sqlite3_bind_null(m_upsert, 5);
+              break;
+            case RowType::String:
+              rc = sqlite3_bind_null(m_upsert, 3);
+              if (rc == SQLITE_OK) rc = sqlite3_bind_null(m_upsert, 4);
+              if (rc == SQLITE_OK) rc = bindText(m_upsert, 5, row.s);
+              break;
+          }
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+      }
+      if (rc != SQLITE_DONE) return fail(rc, change.erase ? "delete" : "write");
+    }
+    return exec(m_commit, "commit");
+  };
+
+  FileResult result = run();
+  if (!result.ok() && sqlite3_get_autocommit(m_db) == 0) {
+    sqlite3_step(m_rollback);
+    sqlite3_reset(m_rollback);
+  }
+  const int primary = result.code & 0xff;
+  if (result.status == FileStatus::Unusable && primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) {
+    result.status = FileStatus::Failed;
+  }
+  return result;
+}
+
+std::string precheck(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(st)) return {};
+  if (!std::filesystem::is_regular_file(st)) return "not a regular file";
+  if (std::filesystem::file_size(file, ec) != 0 || ec) return {};
+  // Until the first checkpoint a WAL database may live wholly in its -wal file.
+  std::uintmax_t walSize = std::filesystem::file_size(withSuffix(file, "-wal"), ec);
+  if (!ec && walSize > 0) return {};
+  return "empty file";
+}
+
+bool setAside(const std::filesystem::path& file, std::filesystem::path& aside, std::string& error) {
+  aside.clear();
+  const std::string stamp = timeStamp();
+  std::filesystem::path target = withSuffix(file, ".corrupt-" + stamp);
+  for (int n = 2; n < 1000; ++n) {
+    bool taken = present(target);
+    for (const char* suffix : kCompanions) taken = taken || present(withSuffix(target, suffix));
+    if (!taken) break;
+    target = withSuffix(file, ".corrupt-" + stamp + "-" + std::to_string(n));
+  }
+
+  std::error_code ec;
+  if (present(file)) {
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+      error = "cannot move " + file.string() + " aside: " + ec.message();
+      return false;
+    }
+    aside = target;
+  }
+  for (const char* suffix : kCompanions) {
+    const std::filesystem::path companion = withSuffix(file, suffix);
+    if (!present(companion)) continue;
+    std::filesystem::rename(companion, withSuffix(target, suffix), ec);
+    if (ec) std::filesystem::remove_all(companion, ec);
+    if (ec) {
+      error = "cannot move " + companion.string() + " aside: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace bd::store_detail

@@ -151,6 +151,7 @@ bool SceneManager::replaceWith(std::unique_ptr<Scene> staged) {
   }
   m_active = std::move(staged);
   m_active->m_live = true;
+  for (auto& hook : m_activationHooks) hook(*m_active);
   std::vector<Ref<SceneObject>> roots;
   for (auto& r : m_active->m_roots) roots.emplace_back(r.get());
   for (auto& ref : roots) {

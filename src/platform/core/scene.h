@@ -87,6 +87,10 @@ class SceneManager {
   // Drops every scene and the persistent set (tests, quitting).
   void shutdown();
 
+  // Called when a scene becomes the active one, before any of its hooks run (platform layers read
+  // the scene's settings here).
+  void addActivationHook(std::function<void(Scene&)> hook) { m_activationHooks.push_back(std::move(hook)); }
+
  private:
   SceneManager();
   bool replaceWith(std::unique_ptr<Scene> staged);
@@ -102,6 +106,7 @@ class SceneManager {
   std::unique_ptr<Scene> m_persistent;
   std::optional<Pending> m_pending;
   std::string m_lastError;
+  std::vector<std::function<void(Scene&)>> m_activationHooks;
 };
 
 // Type look-ups: the first live behaviour of a type in the loaded scenes (objects active in the

@@ -1,0 +1,345 @@
+#include "platform/input/input_state.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bd {
+
+namespace {
+
+float stickValue(Sint16 raw, float deadZone) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  const float a = std::abs(v);
+  if (a < deadZone) return 0.0f;
+  // Rescale so the value still starts at 0 at the edge of the dead zone and reaches 1.
+  return std::copysign((a - deadZone) / (1.0f - deadZone), v);
+}
+
+int padButtonIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+Key keyFromScancode(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_C: return Key::C;
+    case SDL_SCANCODE_X: return Key::X;
+    case SDL_SCANCODE_Z: return Key::Z;
+    case SDL_SCANCODE_P: return Key::P;
+    case SDL_SCANCODE_R: return Key::R;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back button
+    case SDL_SCANCODE_F11: return Key::F11;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    default: return Key::Unknown;
+  }
+}
+
+std::string_view keyName(Key k) {
+  static constexpr std::string_view kNames[] = {
+      "Unknown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "W", "A", "S", "D", "Space", "C",
+      "X", "Z", "P", "R", "Escape", "F11", "Return", "Backspace", "Tab", "LeftShift", "RightShift"};
+  const auto i = static_cast<std::size_t>(k);
+  return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
+
+void InputState::beginFrame() {
+  m_down.fill(false);
+  m_up.fill(false);
+  m_mouseX = m_mouseY = m_wheel = 0;
+  m_pad.down.fill(false);
+  m_pad.up.fill(false);
+  m_appEvents.clear();
+  // Fingers lifted during the last frame leave; the mouse pointer stays to report hovering.
+  std::erase_if(m_pointers, [](const Pointer& p) { return p.touch && p.released; });
+  std::erase_if(m_fingers, [this](const auto& f) { return pointer(f.second) == nullptr; });
+  for (Pointer& p : m_pointers) {
+    p.delta = glm::vec2(0);
+    p.pressed = p.released = false;
+  }
+}
+
+void InputState::setWindowSize(int width, int height) { m_box = computeLetterbox(width, height); }
+
+void InputState::setKey(Key k, bool down) {
+  if (k == Key::Unknown) return;
+  const std::size_t i = index(k);
+  if (down && !m_held[i]) m_down[i] = true;
+  if (!down && m_held[i]) m_up[i] = true;
+  m_held[i] = down;
+}
+
+void InputState::setBackground(bool background) {
+  if (background == m_background) return;
+  m_background = background;
+  m_appEvents.push_back(background ? AppEvent::Background : AppEvent::Foreground);
+}
+
+Pointer& InputState::mousePointer() {
+  for (Pointer& p : m_pointers) {
+    if (p.id == 0) return p;
+  }
+  m_pointers.insert(m_pointers.begin(), Pointer{});
+  return m_pointers.front();
+}
+
+Pointer* InputState::fingerPointer(std::int64_t finger) {
+  for (const auto& [f, id] : m_fingers) {
+    if (f == finger) {
+      for (Pointer& p : m_pointers) {
+        if (p.id == id) return &p;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const Pointer* InputState::pointer(int id) const {
+  for (const Pointer& p : m_pointers) {
+    if (p.id == id) return &p;
+  }
+  return nullptr;
+}
+
+bool InputState::mouseButtonHeld(int sdlButton) const {
+  return sdlButton >= 1 && sdlButton <= 32 && (m_mouseButtons & (1u << (sdlButton - 1))) != 0;
+}
+
+bool InputState::anyKeyDown() const {
+  return std::any_of(m_down.begin() + 1, m_down.end(), [](bool b) { return b; });
+}
+
+void InputState::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat == 0) setKey(keyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      break;
+
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, reported as a finger
+      m_mouseX += static_cast<float>(e.motion.xrel) * kMouseAxisScale;
+      m_mouseY -= static_cast<float>(e.motion.yrel) * kMouseAxisScale;  // up is positive
+      const bool known = pointer(0) != nullptr;
+      Pointer& p = mousePointer();
+      const glm::vec2 to = toReference({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      if (known) p.delta += to - p.position;
+      p.position = to;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button >= 1 && e.button.button <= 32) {
+        const std::uint32_t bit = 1u << (e.button.button - 1);
+        m_mouseButtons = down ? (m_mouseButtons | bit) : (m_mouseButtons & ~bit);
+      }
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      Pointer& p = mousePointer();
+      p.position = toReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      if (down && !p.held) {
+        p.pressed = true;
+        p.pressPosition = p.position;
+      }
+      if (!down && p.held) p.released = true;
+      p.held = down;
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      m_wheel += y * kWheelAxisScale;
+      break;
+    }
+
+    case SDL_FINGERDOWN: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, reported as the mouse
+      const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
+                                        e.tfinger.y * static_cast<float>(m_box.windowHeight)});
+      Pointer* p = fingerPointer(e.tfinger.fingerId);
+      if (!p) {
+        int id = 1;  // the lowest free finger number
+        while (pointer(id)) ++id;
+        m_pointers.push_back(Pointer{});
+        p = &m_pointers.back();
+        p->id = id;
+        p->touch = true;
+        m_fingers.emplace_back(e.tfinger.fingerId, id);
+      }
+      p->position = p->pressPosition = at;
+      p->held = p->pressed = true;
+      p->released = false;
+      break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      Pointer* p = fingerPointer(e.tfinger.fingerId);
+      if (!p) break;
+      const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
+                                        e.tfinger.y * static_cast<float>(m_box.windowHeight)});
+      p->delta += at - p->position;
+      p->position = at;
+      if (e.type == SDL_FINGERUP) {
+        p->held = false;
+        p->released = true;
+        // The SDL finger id may come back for a new touch; it is a new pointer then.
+        std::erase_if(m_fingers, [&](const auto& f) { return f.first == e.tfinger.fingerId; });
+      }
+      break;
+    }
+
+    case SDL_CONTROLLERDEVICEADDED:
+      // The device index becomes an instance id once opened; InputDevices reports the opened pad.
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) m_pad = Gamepad{};
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (!m_pad.connected) {
+        m_pad.connected = true;
+        m_pad.instanceId = e.caxis.which;
+      }
+      if (e.caxis.which != m_pad.instanceId) break;
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: m_pad.leftStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: m_pad.leftStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          m_pad.leftTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          m_pad.rightTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
+          break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (!m_pad.connected) {
+        m_pad.connected = true;
+        m_pad.instanceId = e.cbutton.which;
+      }
+      if (e.cbutton.which != m_pad.instanceId) break;
+      const int b = padButtonIndex(e.cbutton.button);
+      if (b < 0) break;
+      const auto i = static_cast<std::size_t>(b);
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (down && !m_pad.held[i]) m_pad.down[i] = true;
+      if (!down && m_pad.held[i]) m_pad.up[i] = true;
+      m_pad.held[i] = down;
+      break;
+    }
+
+    case SDL_SENSORUPDATE:
+      // Device axes (portrait frame, m/s², gravity included) turned into the landscape frame the
+      // game is played in: the device lies on its left side, so its +y points to the player's left.
+      m_accel = glm::vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
+      m_sensorSeen = true;
+      break;
+
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          setWindowSize(e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: m_focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: m_focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          // A window brought back is in front again, whether or not focus follows at once.
+          m_minimised = false;
+          m_focused = true;
+          break;
+        case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+        default: break;
+      }
+      setBackground(m_minimised || !m_focused);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      m_minimised = true;
+      setBackground(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      m_minimised = false;
+      m_focused = true;
+      setBackground(false);
+      break;
+    case SDL_QUIT:
+      m_quit = true;
+      break;
+    default:
+      break;
+  }
+}
+
+float InputState::axis(std::string_view name) const {
+  if (name == "Mouse X") return m_mouseX;
+  if (name == "Mouse Y") return m_mouseY;
+  if (name == "Mouse ScrollWheel") return m_wheel;
+  auto keys = [this](Key neg1, Key neg2, Key pos1, Key pos2) {
+    return static_cast<float>((keyHeld(pos1) || keyHeld(pos2)) - (keyHeld(neg1) || keyHeld(neg2)));
+  };
+  if (name == "Horizontal") {
+    const float k = keys(Key::Left, Key::A, Key::Right, Key::D);
+    return k != 0 ? k : m_pad.leftStick.x;
+  }
+  if (name == "Vertical") {
+    const float k = keys(Key::Down, Key::S, Key::Up, Key::W);
+    return k != 0 ? k : m_pad.leftStick.y;
+  }
+  return 0;
+}
+
+TiltSource InputState::tiltSource() const {
+  if (m_sensorSeen) return TiltSource::Sensor;
+  if (m_pad.connected) return TiltSource::Gamepad;
+  return TiltSource::Keyboard;
+}
+
+glm::vec3 InputState::tilt() const {
+  switch (tiltSource()) {
+    case TiltSource::Sensor: return m_accel;
+    case TiltSource::Gamepad: return {m_pad.leftStick.x, m_pad.leftStick.y, 0};
+    case TiltSource::Keyboard:
+    default:
+      return {static_cast<float>(keyHeld(Key::Right) - keyHeld(Key::Left)),
+              static_cast<float>(keyHeld(Key::Up) - keyHeld(Key::Down)), 0};
+  }
+}
+
+void translateEvents(InputState& state, std::span<const SDL_Event> events) {
+  for (const SDL_Event& e : events) state.handleEvent(e);
+}
+
+}  // namespace bd

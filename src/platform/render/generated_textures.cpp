@@ -1,0 +1,121 @@
+// Surface textures: all tile seamlessly, 256 x 256 pixels unless noted.
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/render/generated_art.h"
+#include "platform/render/noise.h"
+
+namespace bd::art {
+namespace {
+
+constexpr int kSize = 256;
+
+float smoothstep(float a, float b, float x) {
+  const float t = glm::clamp((x - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// u, v in 0..1 across the texture, v downwards in rows.
+Image paint(int size, const std::function<glm::vec4(float u, float v, int x, int y)>& fn) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+      img.set(x, y, fn(u, v, x, y));
+    }
+  }
+  return img;
+}
+
+glm::vec4 checker(float u, float v, int, int) {
+  const bool light = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 == 0;
+  return light ? glm::vec4(0.85f, 0.85f, 0.85f, 1) : glm::vec4(0.22f, 0.22f, 0.25f, 1);
+}
+
+glm::vec4 asphalt(float u, float v, int x, int y) {
+  const float grain = noise::tiledFbm({u * 16, v * 16}, 16, 4, 11);
+  const float speck = noise::hash(x, y, 12);
+  float g = 0.26f + grain * 0.12f + (speck > 0.97f ? 0.08f : 0.0f);
+  glm::vec3 c(g, g, g * 1.04f);
+  // Solid edge lines and a dashed centre line; the texture runs along v.
+  const float edge = std::min(std::abs(u - 0.05f), std::abs(u - 0.95f));
+  const bool dash = std::fmod(v, 1.0f) < 0.5f;
+  if (edge < 0.015f || (std::abs(u - 0.5f) < 0.012f && dash)) {
+    c = glm::mix(c, glm::vec3(0.92f, 0.92f, 0.88f), 0.9f - grain * 0.2f);
+  }
+  return {c, 1};
+}
+
+glm::vec4 grass(float u, float v, int x, int y) {
+  const float patches = noise::tiledFbm({u * 8, v * 8}, 8, 4, 21);
+  const float blade = noise::hash(x, y, 22);
+  const glm::vec3 dark(0.16f, 0.36f, 0.10f), light(0.36f, 0.62f, 0.20f);
+  glm::vec3 c = glm::mix(dark, light, patches);
+  c *= 0.85f + blade * 0.3f;
+  return {c, 1};
+}
+
+glm::vec4 concrete(float u, float v, int x, int y) {
+  const float n = noise::tiledFbm({u * 12, v * 12}, 12, 5, 31);
+  const float pit = noise::hash(x, y, 32) > 0.985f ? -0.12f : 0.0f;
+  float g = 0.58f + (n - 0.5f) * 0.18f + pit;
+  // Slab joints every half texture.
+  const float jx = std::min(std::fmod(u, 0.5f), 0.5f - std::fmod(u, 0.5f));
+  const float jy = std::min(std::fmod(v, 0.5f), 0.5f - std::fmod(v, 0.5f));
+  if (std::min(jx, jy) < 0.004f) g *= 0.6f;
+  return {g, g * 0.99f, g * 0.96f, 1};
+}
+
+glm::vec4 wood(float u, float v, int x, int) {
+  constexpr int kBoards = 8;
+  const int board = static_cast<int>(v * kBoards);
+  const float within = v * kBoards - static_cast<float>(board);
+  const float tint = noise::hash(board, 0, 41);
+  const float grain = noise::tiledFbm({u * 4 + tint * 7, within * 24}, 4, 3, 42);
+  const float streaks = std::sin((u * 40 + grain * 6) * 3.14159f) * 0.5f + 0.5f;
+  glm::vec3 c = glm::mix(glm::vec3(0.45f, 0.28f, 0.14f), glm::vec3(0.66f, 0.45f, 0.25f), tint);
+  c *= 0.85f + streaks * 0.2f;
+  // Dark gaps between boards and a staggered butt joint in each board.
+  const float joint = std::fmod(u + tint * 0.7f, 1.0f);
+  if (within < 0.06f || within > 0.96f || joint < 0.008f) c *= 0.35f;
+  (void)x;
+  return {c, 1};
+}
+
+glm::vec4 stars(float u, float v, int x, int y) {
+  const float h = noise::hash(x, y, 51);
+  glm::vec3 c(0.01f, 0.01f, 0.03f);
+  const float haze = noise::tiledFbm({u * 6, v * 6}, 6, 4, 52);
+  c += glm::vec3(0.06f, 0.02f, 0.10f) * smoothstep(0.55f, 0.8f, haze);
+  if (h > 0.992f) {
+    const float b = 0.5f + noise::hash(x, y, 53) * 0.5f;
+    c = glm::vec3(b, b, b * 0.95f + 0.05f);
+  }
+  return {c, 1};
+}
+
+}  // namespace
+
+const std::vector<std::string>& textureNames() {
+  static const std::vector<std::string> names{"white", "checker", "asphalt", "grass",
+                                              "concrete", "wood", "stars"};
+  return names;
+}
+
+bool makeTexture(std::string_view name, Image& out) {
+  out = Image();
+  if (name == "white") out = paint(4, [](float, float, int, int) { return glm::vec4(1); });
+  else if (name == "checker") out = paint(kSize, checker);
+  else if (name == "asphalt") out = paint(kSize, asphalt);
+  else if (name == "grass") out = paint(kSize, grass);
+  else if (name == "concrete") out = paint(kSize, concrete);
+  else if (name == "wood") out = paint(kSize, wood);
+  else if (name == "stars") out = paint(kSize, stars);
+  return !out.empty();
+}
+
+}  // namespace bd::art

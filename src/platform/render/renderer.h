@@ -1,0 +1,136 @@
+#pragma once
+// The GL renderer: resources uploaded once (meshes, textures, cubemaps) and a list of draws handed
+// in every frame between beginFrame and endFrame. The 3-D view and the UI share the game view, the
+// 1280x720 reference layout fitted into the window with bars (see letterbox.h). UI coordinates are
+// reference units, top-left origin, y down. Needs the GL 3.3 core context of a Window.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/font_cache.h"
+#include "platform/render/image.h"
+#include "platform/render/letterbox.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/ui_geometry.h"
+
+namespace bd {
+
+struct FrameSetup {
+  glm::vec3 cameraPosition{0, 0, 0};
+  glm::quat cameraRotation{1, 0, 0, 0};  // identity looks along +z
+  float fieldOfView = 60;                // vertical, degrees
+  float nearClip = 0.3f;                 // metres
+  float farClip = 1000;                  // metres; fog ends here
+  glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1};
+  glm::vec3 lightDirection{0.35f, -0.8f, 0.45f};  // the way the light travels (normalised here)
+  glm::vec3 lightColor{1.0f, 0.96f, 0.9f};
+  glm::vec3 ambientColor{0.38f, 0.40f, 0.46f};
+  bool shadows = true;
+  float shadowDistance = 60;  // metres in front of the camera that get shadows
+  bool fog = true;
+  glm::vec4 fogColor{0.6f, 0.7f, 0.8f, 1};
+  float fogStart = -1;  // metres; negative starts the fog at 40 % of the far clip distance
+  float time = 0;       // seconds, for the animated looks (stars twinkle)
+};
+
+struct DrawFlags {
+  bool castShadows = true;
+};
+
+struct UiImage {
+  UiRect rect;
+  glm::vec4 color{1, 1, 1, 1};
+  TextureId texture;               // none draws plain colour
+  UiRect uv{0, 0, 1, 1};           // part of the texture shown; (0, 0) is its bottom-left
+  Fill fill;
+  float rotation = 0;              // degrees, clockwise on screen, about the pivot
+  glm::vec2 pivot{0.5f, 0.5f};     // in the rect's unit square, top-left origin
+};
+
+struct TextureOptions {
+  bool repeat = true;
+  bool mipmaps = true;
+  bool nearest = false;
+};
+
+struct RendererOptions {
+  std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  int shadowMapSize = 2048;  // texels a side
+};
+
+struct RenderStats {
+  int drawCalls = 0;        // every draw issued last frame
+  int shadowDrawCalls = 0;  // of which in the shadow pass
+  int meshDrawCalls = 0;    // meshes in the main pass
+  int skyDrawCalls = 0;
+  int uiDrawCalls = 0;
+  int culled = 0;           // meshes outside the view
+  long triangles = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds shaders and frame buffers for a drawable of width x height pixels. False (with a log
+  // line) when the GL context is missing or a shader does not build.
+  bool init(int width, int height, const RendererOptions& options = {});
+  bool ready() const;
+  void resize(int width, int height);
+  Letterbox letterbox() const;
+
+  MeshId uploadMesh(const MeshData& mesh);
+  void releaseMesh(MeshId mesh);
+  // Rows of `rgba` run from the top of the picture; uv (0, 0) samples its bottom-left corner.
+  TextureId uploadTexture(int width, int height, const std::uint8_t* rgba, const TextureOptions& options = {});
+  TextureId uploadTexture(const Image& image, const TextureOptions& options = {});
+  // Faces +x, -x, +y, -y, +z, -z, each size x size RGBA rows as the GPU's cubemap rules lay them.
+  CubemapId uploadCubemap(int size, const std::array<const std::uint8_t*, 6>& faces);
+  CubemapId uploadCubemap(const CubemapImage& cubemap);
+  void releaseTexture(TextureId texture);
+
+  bool hasShader(std::string_view name) const;
+  std::vector<std::string> shaderNames() const;
+
+  void beginFrame(const FrameSetup& setup);
+  void drawMesh(MeshId mesh, const glm::mat4& model, const MaterialParams& material, DrawFlags flags = {});
+  // A backdrop behind every mesh, normally the "Skybox/Cubemap" look with its "_Tex" cubemap.
+  void drawSky(const MaterialParams& material);
+  void drawUiRect(const UiImage& image);
+  void drawUiRect(const UiRect& rect, const glm::vec4& color, TextureId texture = {}, const Fill& fill = {});
+  // fontSize in reference units. Text wraps at the rect's width and is placed in it by `align`.
+  void drawUiText(std::string_view text, const UiRect& rect, float fontSize, const glm::vec4& color,
+                  TextAlign align = TextAlign::MiddleCenter, bool bold = false);
+  // Blurs what has been drawn behind the rect so far ("UI/MenuBlur"), tinted by colour.
+  void drawUiBlur(const UiRect& rect, float distortion, const glm::vec4& color);
+  // Size in reference units of one line of text at fontSize.
+  glm::vec2 measureText(std::string_view text, float fontSize, bool bold = false);
+  // Draws the frame's list and shows it in the window's frame buffer (swap the window after).
+  void endFrame();
+
+  const RenderStats& stats() const;
+  // The last frame, top row first, opaque.
+  Image readPixels() const;
+  bool saveScreenshot(const std::filesystem::path& path) const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace bd

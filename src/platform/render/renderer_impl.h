@@ -1,0 +1,133 @@
+#pragma once
+// The renderer's GL state, shared by its source files (renderer.cpp: resources and read-back,
+// renderer_scene.cpp: the 3-D passes, renderer_ui.cpp: the UI pass). Internal.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl_program.h"
+#include "platform/render/renderer.h"
+#include "platform/render/shader_library.h"
+
+namespace bd {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  glm::vec3 centre{0};  // bounding sphere in mesh space
+  float radius = 0;
+  bool live = false;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  GLenum target = GL_TEXTURE_2D;
+  bool live = false;
+};
+
+struct CompiledShader {
+  const ShaderSource* source = nullptr;
+  std::unique_ptr<GlProgram> program;
+  std::vector<GLint> propertyLocations;  // one per source->properties
+  std::vector<GLint> keywordLocations;   // one per source->keywords
+  std::uint64_t frameStamp = 0;          // frame whose shared uniforms are set
+};
+
+struct MeshDraw {
+  MeshId mesh;
+  glm::mat4 model{1};
+  MaterialParams material;
+  DrawFlags flags;
+  int shader = -1;
+  float distance = 0;  // metres from the camera, for blending order
+};
+
+struct UiVertex {
+  glm::vec2 pos;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct UiBatch {
+  GLuint texture = 0;
+  GLint first = 0;
+  GLsizei count = 0;
+  bool blur = false;
+  float distortion = 0;
+  glm::vec4 blurColor{1};
+};
+
+using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, px, bold, wrap px, align
+struct TextEntry {
+  TextureId texture;
+  int width = 0, height = 0;
+  std::uint64_t lastFrame = 0;
+};
+
+struct Renderer::Impl {
+  bool ready = false;
+  RendererOptions options;
+  int width = 0, height = 0;
+  Letterbox box;
+
+  std::vector<GpuMesh> meshes;      // index = id - 1
+  std::vector<GpuTexture> textures;  // index = id - 1
+  std::vector<CompiledShader> shaders;
+  std::unordered_map<std::string, int> shaderIndex;
+  int fallbackIndex = -1;
+  int blurIndex = -1;
+  std::set<std::string> warnedShaders;
+  GlProgram shadowProgram, uiProgram;
+
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint grabFbo = 0, grabColor = 0;
+  int grabWidth = 0, grabHeight = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
+  TextureId white, black, greyCube;
+
+  FrameSetup frame;
+  bool inFrame = false;
+  std::uint64_t frameNumber = 0;
+  std::vector<MeshDraw> draws;
+  std::vector<const MeshDraw*> blendedQueue;
+  std::optional<MaterialParams> sky;
+  std::vector<UiVertex> uiVertices;
+  std::vector<UiBatch> uiBatches;
+  std::unique_ptr<FontCache> fonts;
+  std::map<TextKey, TextEntry> texts;
+  RenderStats stats;
+  RenderStats building;
+
+  int resolveShader(const std::string& name);
+  bool createTargets();
+  void destroyTargets();
+  const GpuMesh* mesh(MeshId id) const;
+  GLuint texture(TextureId id, GLenum target) const;
+  void applyMaterial(CompiledShader& shader, const MaterialParams& material);
+  void setFrameUniforms(CompiledShader& shader, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
+                        bool shadowsOn);
+  glm::mat4 lightMatrix(const std::array<glm::vec4, 6>& cameraPlanes) const;
+  void renderShadows(const glm::mat4& lightViewProj);
+  void renderMeshes(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn,
+                    const std::array<glm::vec4, 6>& planes);
+  void renderBlended(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn);
+  void renderSky(const glm::mat4& view, const glm::mat4& projection);
+  void renderUi();
+  void addUiTriangles(const std::vector<glm::vec2>& unit, const UiImage& image, GLuint texture);
+  void pruneTexts();
+  void viewport() const;
+  void countDraw(long triangles) {
+    ++building.drawCalls;
+    building.triangles += triangles;
+  }
+};
+
+}  // namespace bd

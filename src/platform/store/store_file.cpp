@@ -101,68 +101,90 @@ FileResult StoreFile::exec(sqlite3_stmt* stmt, std::string_view what) {
   return fail(rc, what);
 }
 
+// Runs a statement that answers with one text value (a pragma, a look-up) and returns its
+// SQLite result code; `out` is the first row's first column, or empty if there was no row.
+int StoreFile::queryText(const char* sql, std::string& out) {
+  out.clear();
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text != nullptr) out = reinterpret_cast<const char*>(text);
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+void StoreFile::keepWalOnClose(bool keep) {
+  int flag = keep ? 1 : 0;
+  sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
 FileResult StoreFile::open(const std::filesystem::path& file,
                            const std::function<void(std::string_view, const Row&)>& onRow) {
   close();
   m_note.clear();
+  // Companions SQLite makes while looking at a file that turns out bad are not worth keeping.
+  bool hadCompanion[std::size(kCompanions)];
+  for (std::size_t i = 0; i < std::size(kCompanions); ++i) {
+    hadCompanion[i] = present(withSuffix(file, kCompanions[i]));
+  }
   int rc = sqlite3_open_v2(file.c_str(), &m_db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                SQLITE_OPEN_EXRESCODE,
                            nullptr);
-  FileResult result;
-  auto step = [&]() -> FileResult {
+  auto steps = [&]() -> FileResult {
     if (rc != SQLITE_OK) return fail(rc, "open");
+    // Until the file has passed its checks, closing must not delete a -wal that might hold the
+    // last frames: it is set aside with the file. Nothing has been read yet at this point.
+    keepWalOnClose(true);
     // Another copy of the game holding the file gets a second to let go before we give up.
     sqlite3_busy_timeout(m_db, 1000);
 
-    // journal_mode is the first statement that reads the header, so a file that is not a
-    // database fails here.
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    rc = sqlite3_step(stmt);
-    std::string mode;
-    if (rc == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      mode = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-      rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc, "journal mode");
-    if (mode != "wal") {
-      // Still durable with synchronous=FULL, only slower; some file systems refuse WAL.
-      m_note = "journal mode is '" + mode + "', not WAL";
+    // Checks that only read come first, so a file that is not ours is set aside unchanged.
+    // quick_check is the first read of the header: a file that is not a database fails here.
+    std::string answer;
+    rc = queryText("PRAGMA quick_check", answer);
+    if (rc != SQLITE_OK) return fail(rc, "quick check");
+    if (answer != "ok") return {FileStatus::Unusable, "quick check: " + answer, SQLITE_CORRUPT};
+    rc = queryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", answer);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    if (answer != "0") {
+      // A table of that name with other columns, or without a unique key, fails here.
+      FileResult prepared = prepareAll();
+      if (!prepared.ok()) return prepared;
     }
 
+    rc = queryText("PRAGMA journal_mode=WAL", answer);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    // Still durable with synchronous=FULL, only slower; some file systems refuse WAL.
+    if (answer != "wal") m_note = "journal mode is '" + answer + "', not WAL";
     rc = sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "synchronous");
-
-    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "quick check");
-    std::string verdict;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-      rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc, "quick check");
-    if (verdict != "ok") {
-      FileResult bad;
-      bad.status = FileStatus::Unusable;
-      bad.reason = "quick check: " + verdict;
-      return bad;
-    }
-
     rc = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "create table");
-    FileResult prepared = prepareAll();
-    if (!prepared.ok()) return prepared;
-    return loadRows(onRow);
+    if (m_upsert == nullptr) {
+      FileResult prepared = prepareAll();
+      if (!prepared.ok()) return prepared;
+    }
+    FileResult loaded = loadRows(onRow);
+    if (!loaded.ok()) return loaded;
+    keepWalOnClose(false);
+    return {};
   };
-  result = step();
-  if (!result.ok()) close();
+  FileResult result = steps();
+  if (!result.ok()) {
+    close();
+    for (std::size_t i = 0; i < std::size(kCompanions); ++i) {
+      std::error_code ec;
+      if (!hadCompanion[i]) std::filesystem::remove(withSuffix(file, kCompanions[i]), ec);
+    }
+  }
   return result;
 }
 

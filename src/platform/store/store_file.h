@@ -69,6 +69,8 @@ class StoreFile {
   FileResult prepareAll();
   FileResult loadRows(const std::function<void(std::string_view, const Row&)>& onRow);
   FileResult exec(sqlite3_stmt* stmt, std::string_view what);
+  int queryText(const char* sql, std::string& out);
+  void keepWalOnClose(bool keep);
 
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_begin = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+// The game's sounds, synthesised as PCM from short note lists and noise (nothing is shipped or
+// downloaded). Each clip's length is fixed by its definition, so it is known without synthesis.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace bd::synth {
+
+constexpr int kSampleRate = 44100;
+
+struct ClipInfo {
+  std::string name;
+  double seconds;  // exact length of the synthesised clip
+  bool loopable;
+};
+
+// "music_menu", "music_drive", "music_complete", "music_fail", "click", "engine", "crash",
+// "checkpoint".
+const std::vector<ClipInfo>& clips();
+const ClipInfo* info(std::string_view name);
+// False for a name not in clips().
+bool make(std::string_view name, AudioClip& out);
+
+// Shared by the music and effect makers: a float buffer of the clip's length, mixed into, then
+// written out at a peak of `peak` (0..1 of full scale).
+struct Buffer {
+  std::vector<float> data;
+  bool wrap = false;  // a looping clip: sound past the end continues at the start
+  void add(std::size_t index, float v);
+  AudioClip finish(const ClipInfo& info, float peak) const;
+};
+
+void makeMusic(const ClipInfo& info, Buffer& buffer);
+void makeEffect(const ClipInfo& info, Buffer& buffer);
+
+}  // namespace bd::synth

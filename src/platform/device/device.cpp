@@ -1,0 +1,213 @@
+#include "platform/device/device.h"
+
+#include "platform/core/log.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <atomic>
+
+extern char** environ;
+
+namespace bd {
+namespace {
+
+struct State {
+  std::optional<int> memory;
+  std::optional<bool> network;
+  std::string packageId = "org.busdrive.game";
+  std::filesystem::path dataDir;
+  std::string lastLink;
+  bool headless = false;
+  bool quit = false;
+  Resolution resolution;
+  std::optional<Resolution> request;
+  std::optional<std::tm> date;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::atomic<bool> g_lowMemorySignal{false};
+
+void onSigUsr1(int) { g_lowMemorySignal = true; }
+
+int readMemTotalMB() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  long kb = 0;
+  std::string unit;
+  while (in >> key >> kb >> unit)
+    if (key == "MemTotal:") return static_cast<int>(kb / 1024);
+  return 4096;
+}
+
+bool isSafeLink(const std::string& url) {
+  // Only links a browser or store opens; anything else (an option, a file path) is refused.
+  static const char* const schemes[] = {"http://", "https://", "market://", "mailto:"};
+  for (const char* s : schemes)
+    if (url.rfind(s, 0) == 0) return url.find_first_of("\n\r") == std::string::npos;
+  return false;
+}
+
+}  // namespace
+
+int Device::systemMemoryMB() {
+  if (state().memory) return *state().memory;
+  static const int total = readMemTotalMB();
+  return total;
+}
+
+void Device::overrideMemoryMB(std::optional<int> mb) { state().memory = mb; }
+
+bool Device::networkReachable() {
+  if (state().network) return *state().network;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    const int family = a->ifa_addr->sa_family;
+    if (family == AF_INET || family == AF_INET6) up = true;
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+void Device::overrideNetwork(std::optional<bool> reachable) { state().network = reachable; }
+
+std::string Device::packageIdentifier() { return state().packageId; }
+void Device::setPackageIdentifier(std::string id) { state().packageId = std::move(id); }
+
+std::filesystem::path Device::defaultDataDirectory() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "busdrive";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/busdrive";
+  return std::filesystem::current_path() / "busdrive-data";
+}
+
+std::filesystem::path Device::dataDirectory() {
+  if (state().dataDir.empty()) state().dataDir = defaultDataDirectory();
+  return state().dataDir;
+}
+
+void Device::setDataDirectory(std::filesystem::path dir) { state().dataDir = std::move(dir); }
+
+void Device::setHeadless(bool headless) { state().headless = headless; }
+bool Device::headless() { return state().headless; }
+
+void Device::openLink(const std::string& url) {
+  state().lastLink = url;
+  log::info("Open link: " + url);
+  if (state().headless) return;
+  if (!isSafeLink(url)) {
+    log::warn("Not opening a link that is not a web, store or mail link");
+    return;
+  }
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    log::warn("Could not start xdg-open to open the link");
+    return;
+  }
+  // Reap it without waiting: a child that is done is collected at the next link.
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+const std::string& Device::lastOpenedLink() { return state().lastLink; }
+
+void Device::quit() { state().quit = true; }
+bool Device::quitRequested() { return state().quit; }
+void Device::clearQuit() { state().quit = false; }
+
+Event<>& Device::lowMemory() {
+  static Event<> e;
+  return e;
+}
+
+void Device::raiseLowMemory() { lowMemory().fire(); }
+
+void Device::installSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onSigUsr1;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGUSR1, &sa, nullptr);
+}
+
+void Device::pollSignals() {
+  if (g_lowMemorySignal.exchange(false)) raiseLowMemory();
+}
+
+Resolution Device::currentResolution() { return state().resolution; }
+void Device::setCurrentResolution(Resolution r) { state().resolution = r; }
+
+void Device::requestResolution(int width, int height, bool fullScreen) {
+  if (width <= 0 || height <= 0) return;
+  state().request = Resolution{width, height, fullScreen};
+  // Without a window the request takes effect at once.
+  if (state().headless) state().resolution = *state().request;
+}
+
+std::optional<Resolution> Device::takeResolutionRequest() {
+  auto r = state().request;
+  state().request.reset();
+  return r;
+}
+
+std::tm Device::localTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  if (state().date) {
+    t.tm_year = state().date->tm_year;
+    t.tm_mon = state().date->tm_mon;
+    t.tm_mday = state().date->tm_mday;
+    std::tm copy = t;
+    std::mktime(&copy);  // fills the weekday and day of year
+    t.tm_wday = copy.tm_wday;
+    t.tm_yday = copy.tm_yday;
+  }
+  return t;
+}
+
+bool Device::overrideDate(const std::string& s) {
+  int y = 0, m = 0, d = 0;
+  char extra = 0;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &extra) != 3) return false;
+  if (y < 1970 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = m - 1;
+  t.tm_mday = d;
+  t.tm_hour = 12;
+  std::tm check = t;
+  std::mktime(&check);
+  if (check.tm_mday != d || check.tm_mon != m - 1) return false;  // no 31 April
+  state().date = t;
+  return true;
+}
+
+void Device::clearDateOverride() { state().date.reset(); }
+
+void Device::resetForTests() {
+  State& s = state();
+  s.memory.reset();
+  s.network.reset();
+  s.packageId = "org.busdrive.game";
+  s.lastLink.clear();
+  s.quit = false;
+  s.resolution = Resolution{};
+  s.request.reset();
+  s.date.reset();
+  lowMemory().clear();
+}
+
+}  // namespace bd

@@ -1,0 +1,73 @@
+#pragma once
+// Facts about the machine the game runs on and the few things it asks of it: total memory,
+// network reachability, the package identifier, the data directory, opening links, quitting,
+// the low-memory notification, the screen resolution and the local date. Each fact can be
+// overridden for tests and by the headless driver.
+#include "platform/core/event.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace bd {
+
+struct Resolution {
+  int width = 1280;
+  int height = 720;
+  bool fullScreen = false;
+};
+
+class Device {
+ public:
+  // Total memory in MB (from /proc/meminfo unless overridden).
+  static int systemMemoryMB();
+  static void overrideMemoryMB(std::optional<int> mb);
+
+  // True when a non-loopback network interface is up with an address (unless overridden).
+  static bool networkReachable();
+  static void overrideNetwork(std::optional<bool> reachable);
+
+  // The app's package identifier; a setting with the default "org.busdrive.game".
+  static std::string packageIdentifier();
+  static void setPackageIdentifier(std::string id);
+
+  // Where the player's data lives: --data-dir, else $XDG_DATA_HOME/busdrive, else
+  // ~/.local/share/busdrive.
+  static std::filesystem::path dataDirectory();
+  static void setDataDirectory(std::filesystem::path dir);
+  static std::filesystem::path defaultDataDirectory();
+
+  // Opens a link in the browser (xdg-open, started without a shell). In headless runs, and for a
+  // link that is not a web, store or mail link, the link is only logged.
+  static void openLink(const std::string& url);
+  static const std::string& lastOpenedLink();
+  static void setHeadless(bool headless);
+  static bool headless();
+
+  static void quit();
+  static bool quitRequested();
+  static void clearQuit();
+
+  // Raised on the main thread when the system runs low on memory (SIGUSR1, or the driver).
+  static Event<>& lowMemory();
+  static void raiseLowMemory();
+  // Installs the SIGUSR1 handler; the runtime polls it once per frame.
+  static void installSignalHandlers();
+  static void pollSignals();
+
+  // The screen resolution, and a request to change it (the window applies it).
+  static Resolution currentResolution();
+  static void setCurrentResolution(Resolution r);
+  static void requestResolution(int width, int height, bool fullScreen);
+  static std::optional<Resolution> takeResolutionRequest();
+
+  // Local date and time; the date may be overridden (YYYY-MM-DD) for tests.
+  static std::tm localTime();
+  static bool overrideDate(const std::string& yyyyMmDd);
+  static void clearDateOverride();
+
+  static void resetForTests();
+};
+
+}  // namespace bd

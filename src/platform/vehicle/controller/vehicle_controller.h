@@ -1,0 +1,167 @@
+#pragma once
+// The vehicle controller on each bus: engine, speed (km/h) and maximum speed, pedals and steering
+// from touch controls, a steering wheel, tilt, the keyboard or a gamepad, the engine sound, the
+// ground probe, the drag rule and the speed bar. Its camera has a third-person and a fixed mode.
+// What it needs from the game (the brake-zone flag, the ground mask, where to record the last
+// position over the fail-zone surfaces, ...) comes through VehicleGameLink, which the app fills.
+#include "platform/audio/model/audio_model.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/registry.h"
+#include "platform/physics/components/physics_components.h"
+#include "platform/ui/ui.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace bd {
+
+namespace vehicle {
+class VehicleDynamics;
+}
+
+enum class MobileInputMode { TouchButtons = 0, SteeringWheel = 1, Tilt = 2 };
+
+// What the controller reads and writes of the game.
+struct VehicleGameLink {
+  std::function<bool()> inBrakeZone;                  // drag 0.5 while set
+  std::function<LayerMask()> groundCheckMask;         // layers the ground ray tests
+  std::function<void(const Vec3&)> setRayHitPoint;    // the bus's position over a layer-12 surface
+  std::function<bool()> isJumping;                    // the fixed camera tracks the bus while set
+  std::function<Image*()> speedBar;                   // fill = speed / 220 every step
+  std::function<bool()> autoBraking;                  // shown in the settings panel's toggle
+  std::function<void(bool)> setAutoBraking;
+  std::function<float()> storedSoundVolume;           // the engine sound starts at this volume
+  static VehicleGameLink& get();
+};
+
+// Pedal and steering values the controller drives with this step.
+struct DriveInput {
+  float gas = 0, brake = 0, steer = 0, handbrake = 0;
+};
+
+class VehicleController : public Behaviour {
+ public:
+  // Scene data: the bus's build (metres, kg, newtons, km/h).
+  float mass = 9000.0f;
+  Vec3 chassisSize{2.5f, 1.2f, 11.0f};   // collision box of the lower body
+  Vec3 centreOfMass{0, -0.4f, 0};
+  float wheelRadius = 0.5f;
+  float wheelBase = 6.5f;                // front to rear axle
+  float trackWidth = 2.2f;               // left to right wheel
+  float wheelHeight = -0.55f;            // wheel centres below the body's origin
+  int axles = 2;                         // 2: four wheels, 3: six wheels (a rear tandem)
+  float engineForce = 26000.0f;
+  float brakeForce = 900.0f;
+  float handbrakeForce = 1200.0f;
+  float maxSteerAngle = 32.0f;           // degrees
+  float maxSpeedKmh = 100.0f;
+  float reverseMaxSpeedKmh = 20.0f;
+  std::vector<Ref<Transform>> wheels;    // visual wheels, front left, front right, rear left, ...
+  std::shared_ptr<AudioClip> engineClip;
+  Ref<SceneObject> brakeLights;          // shown while braking
+
+  // The contract the game uses.
+  bool engineOn() const { return m_engineOn; }
+  void setEngine(bool on);
+  float speed() const;     // km/h, never negative
+  float maxSpeed() const { return maxSpeedKmh; }
+  void setMaxSpeed(float kmh);
+  float audioVolume() const { return m_audioVolume; }
+  void setAudioVolume(float v);  // 0..1
+  bool onGround() const { return m_onGround; }
+  bool drivingForwards() const;
+  float gasInput() const { return m_input.gas; }
+  float brakeInput() const { return m_input.brake; }
+  float steerInput() const { return m_input.steer; }
+  float handbrakeInput() const { return m_input.handbrake; }
+  Rigidbody* rigidbody() const;
+
+  // While the path follower moves the bus, the controller takes no input and applies no forces.
+  void setDrivenExternally(bool external);
+  bool drivenExternally() const { return m_external; }
+  // Puts the bus at a place at rest (the driver's `place`, respawns do this through the body).
+  void place(const Vec3& position, float yawDegrees);
+
+  // The input the player gives: touch controls, keyboard, gamepad, tilt. An override (the
+  // headless driver's `drive`, the autopilot) replaces it while set.
+  static void setInputOverride(std::optional<DriveInput> input);
+  static std::optional<DriveInput> inputOverride();
+  static std::function<DriveInput(const VehicleController&)>& playerInput();
+
+  // The mobile input setting with its three modes.
+  static void setMobileInputSetting(bool mobile);
+  static bool mobileInputSetting();
+  static void setMobileInput(MobileInputMode mode);
+  static MobileInputMode mobileInput();
+
+  void onCreate() override;
+  void onActivate() override;
+  void onDeactivate() override;
+  void onDestroy() override;
+  void onPhysicsStep() override;
+  void onFrame() override;
+  static void describe(TypeBuilder<VehicleController>& t);
+
+ private:
+  void ensureDynamics();
+  void beforeWorldStep(float dt);
+  void probeGround();
+  void applyDrag();
+  void updateWheels();
+
+  std::unique_ptr<vehicle::VehicleDynamics> m_dynamics;
+  phys::BodyId m_chassisBody = phys::kNoBody;
+  DriveInput m_input;
+  bool m_engineOn = true;
+  bool m_external = false;
+  bool m_onGround = false;
+  float m_audioVolume = 0.5f;
+  Ref<AudioSource> m_engineSource;
+  std::size_t m_hookIndex = static_cast<std::size_t>(-1);
+};
+
+// The controller's own camera: third-person behind the bus, or fixed at the fixed camera's
+// transform (tracking the bus only while the game says it is jumping).
+class VehicleCamera : public Behaviour {
+ public:
+  enum class Mode { ThirdPerson = 0, Fixed = 1 };
+  Ref<Transform> target;        // the bus
+  Ref<Transform> fixedCamera;   // the fixed camera's transform (jump ramps move it)
+  float distance = 14.0f;       // metres behind
+  float height = 5.5f;          // metres above
+  float lookHeight = 2.0f;
+  float followDamping = 4.0f;   // per second
+
+  Mode mode() const { return m_mode; }
+  void setMode(Mode m) { m_mode = m; }
+  void ThirdPerson() { m_mode = Mode::ThirdPerson; }
+  void FixedCamera() { m_mode = Mode::Fixed; }
+  // The camera of the loaded scenes, if any.
+  static VehicleCamera* find();
+
+  void onFirstActive() override;
+  void onLateFrame() override;
+  static void describe(TypeBuilder<VehicleCamera>& t);
+
+ private:
+  Mode m_mode = Mode::ThirdPerson;
+  bool m_placed = false;
+};
+
+// The in-game settings panel with the auto-braking toggle.
+class VehicleSettingsPanel : public Behaviour {
+ public:
+  Ref<Toggle> autoBraking;
+  void onActivate() override;      // shows the game's flag in the toggle
+  void onFirstActive() override;   // loading the stored settings turns the option on
+  void ResetSettings();            // turns the option back on
+  static void describe(TypeBuilder<VehicleSettingsPanel>& t);
+
+ private:
+  void toggled(bool on);
+};
+
+void registerVehicleComponents();
+
+}  // namespace bd

@@ -40,15 +40,14 @@ bool SettingsStore::open(const std::filesystem::path& file) {
 
   // Writes made while the store was in memory only are newer than the file: keep them on top.
   ValueMap merged = m_clearPending ? ValueMap{} : std::move(loaded);
-  for (const std::string& key : m_pending) {
-    auto it = m_values.find(key);
-    if (it != m_values.end()) {
-      merged.insert_or_assign(key, it->second);
+  for (auto& [key, value] : m_pending) {
+    if (value != nullptr) {
+      value = &merged.insert_or_assign(key, *value).first->second;
     } else {
       merged.erase(key);
     }
   }
-  m_values = std::move(merged);
+  m_values = std::move(merged);  // moves the nodes, so the pending pointers stay valid
   return true;
 }
 
@@ -188,8 +187,13 @@ SettingsStore::Type SettingsStore::typeOf(std::string_view key) const {
 
 // ---- writes -----------------------------------------------------------------------------------
 
-void SettingsStore::markChanged(std::string_view key) {
-  if (m_pending.find(key) == m_pending.end()) m_pending.emplace(key);
+void SettingsStore::markChanged(std::string_view key, const Value* value) {
+  auto it = m_pending.find(key);
+  if (it != m_pending.end()) {
+    it->second = value;
+  } else {
+    m_pending.emplace(std::string(key), value);
+  }
 }
 
 void SettingsStore::setValue(std::string_view key, Value value) {
@@ -197,9 +201,9 @@ void SettingsStore::setValue(std::string_view key, Value value) {
   if (it != m_values.end()) {
     it->second = std::move(value);
   } else {
-    m_values.emplace(std::string(key), std::move(value));
+    it = m_values.emplace(std::string(key), std::move(value)).first;
   }
-  markChanged(key);
+  markChanged(key, &it->second);
 }
 
 void SettingsStore::setInt(std::string_view key, int v) {
@@ -222,7 +226,7 @@ void SettingsStore::deleteKey(std::string_view key) {
   auto it = m_values.find(key);
   if (it != m_values.end()) m_values.erase(it);
   // Marked even when unknown here: before open() the file may still hold it.
-  markChanged(key);
+  markChanged(key, nullptr);
 }
 
 void SettingsStore::deleteAll() {
@@ -253,20 +257,20 @@ FileResult SettingsStore::writePendingLocked() {
   auto it = m_pending.begin();
   return m_file->write(m_clearPending, [&](StoreFile::Change& change) {
     if (it == m_pending.end()) return false;
-    change.key = *it;
-    auto found = m_values.find(*it);
-    change.erase = found == m_values.end();
-    if (!change.erase) {
+    change.key = it->first;
+    const Value* value = it->second;
+    change.erase = value == nullptr;
+    if (value != nullptr) {
       Row& row = change.row;
-      if (const int* i = std::get_if<int>(&found->second)) {
+      if (const int* i = std::get_if<int>(value)) {
         row.type = RowType::Int;
         row.i = *i;
-      } else if (const float* f = std::get_if<float>(&found->second)) {
+      } else if (const float* f = std::get_if<float>(value)) {
         row.type = RowType::Float;
         row.f = *f;
       } else {
         row.type = RowType::String;
-        row.s = std::get<std::string>(found->second);
+        row.s = std::get<std::string>(*value);
       }
     }
     ++it;
@@ -287,7 +291,8 @@ void SettingsStore::commitLocked() {
   if (!result.ok()) {
     if (!m_commitFailing) {
       log::warn("Settings store " + m_path.string() + " commit failed (" + result.reason +
-                "); keeping " + std::to_string(m_pending.size() + (m_clearPending ? 1 : 0)) + " changes for the next frame");
+                "); keeping " + std::to_string(m_pending.size() + (m_clearPending ? 1 : 0)) +
+                " changes for the next frame");
       m_commitFailing = true;
     }
     return;
@@ -306,7 +311,7 @@ void SettingsStore::recoverFromCorruptionLocked(const std::string& reason) {
   // Whatever happens next, the file must end up holding the whole memory contents.
   m_clearPending = true;
   m_pending.clear();
-  for (const auto& entry : m_values) m_pending.emplace_hint(m_pending.end(), entry.first);
+  for (const auto& [key, value] : m_values) m_pending.emplace_hint(m_pending.end(), key, &value);
 
   std::filesystem::path aside;
   std::string error;

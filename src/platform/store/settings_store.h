@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -74,12 +73,14 @@ class SettingsStore {
  private:
   using Value = std::variant<int, float, std::string>;
   using ValueMap = std::map<std::string, Value, std::less<>>;
-  using KeySet = std::set<std::string, std::less<>>;
+  // A changed key and its value in m_values, or null when the change is a deletion. Nodes of a
+  // std::map stay put, so the commit walks this list without looking anything up again.
+  using PendingMap = std::map<std::string, const Value*, std::less<>>;
 
   SettingsStore();
   ~SettingsStore();
 
-  void markChanged(std::string_view key);
+  void markChanged(std::string_view key, const Value* value);
   void setValue(std::string_view key, Value value);
   const Value* find(std::string_view key) const;
   void commitLocked();
@@ -92,7 +93,7 @@ class SettingsStore {
   std::unique_ptr<store_detail::StoreFile> m_file;
   std::filesystem::path m_path;
   ValueMap m_values;
-  KeySet m_pending;           // keys set or deleted since the last commit
+  PendingMap m_pending;         // keys set or deleted since the last commit
   bool m_clearPending = false;  // deleteAll() since the last commit: empty the table first
   bool m_commitFailing = false; // a commit failed and was logged; quiet until one succeeds
 };

@@ -175,6 +175,9 @@ FileResult StoreFile::open(const std::filesystem::path& file,
     FileResult loaded = loadRows(onRow);
     if (!loaded.ok()) return loaded;
     keepWalOnClose(false);
+    // From here on a locked file must not stall a frame: a commit that finds it busy gives up
+    // at once (after a few milliseconds) and the changes go with the next frame.
+    sqlite3_busy_timeout(m_db, 5);
     return {};
   };
   FileResult result = steps();

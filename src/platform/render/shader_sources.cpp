@@ -118,10 +118,11 @@ void main() {
 }
 )";
 
-// Dark blue, starry, with glowing lines along the edges and across the track every 1/_Tiling of
-// its length. u runs across the track, v along it.
+// Dark blue (_BaseColor tinted by _Color), starry, with glowing lines along the edges and across
+// the track every 1/_Tiling of its length. u runs across the track, v along it.
 const char* kGalaxyBody = R"(
 uniform vec4 _Color;
+uniform vec4 _BaseColor;
 uniform vec4 _LineColor;
 uniform float _LineWidth;
 uniform float _Tiling;
@@ -132,7 +133,7 @@ uniform vec4 _MainTex_ST;
 void main() {
   vec2 uv = vUv * _MainTex_ST.xy + _MainTex_ST.zw;
   vec3 n = normalize(vNormal);
-  vec3 base = _Color.rgb * texture(_MainTex, uv).rgb;
+  vec3 base = _BaseColor.rgb * _Color.rgb * texture(_MainTex, uv).rgb;
   vec2 g = vec2(uv.x * 24.0, uv.y * _Tiling * 24.0);
   vec2 cell = floor(g);
   float h = hash21(cell);
@@ -153,9 +154,11 @@ void main() {
 }
 )";
 
-// Asphalt grey with solid white edge lines and a dashed centre line, _Tiling dashes per v unit.
+// Asphalt grey (_BaseColor tinted by _Color) with solid white edge lines and a dashed centre
+// line, _Tiling dashes per v unit.
 const char* kCityBody = R"(
 uniform vec4 _Color;
+uniform vec4 _BaseColor;
 uniform vec4 _LineColor;
 uniform vec4 _CenterColor;
 uniform float _LineWidth;
@@ -166,7 +169,7 @@ void main() {
   vec2 uv = vUv * _MainTex_ST.xy + _MainTex_ST.zw;
   vec3 n = normalize(vNormal);
   float grain = valueNoise(vWorldPos.xz * 4.0) * 0.6 + valueNoise(vWorldPos.xz * 17.0) * 0.4;
-  vec3 base = _Color.rgb * texture(_MainTex, uv).rgb * (0.85 + 0.3 * grain);
+  vec3 base = _BaseColor.rgb * _Color.rgb * texture(_MainTex, uv).rgb * (0.85 + 0.3 * grain);
   float fx = fwidth(uv.x) + 1e-5;
   float hw = _LineWidth * 0.5;
   float edge = min(abs(uv.x - 0.05 - hw), abs(uv.x - 0.95 + hw));
@@ -292,12 +295,12 @@ const std::vector<ShaderSource>& namedShaders() {
         c("_EmissionColor", glm::vec4(0, 0, 0, 1))},
        {"_EMISSION"}},
       {"Track/Galaxy", kMeshVertex, std::string(kFragmentPrelude) + kGalaxyBody,
-       {c("_Color", {0.03f, 0.05f, 0.20f, 1}), c("_LineColor", {0.30f, 0.80f, 1.00f, 1}),
+       {c("_Color", kWhite), c("_BaseColor", {0.03f, 0.05f, 0.20f, 1}), c("_LineColor", {0.30f, 0.80f, 1.00f, 1}),
         f("_LineWidth", 0.03f), f("_Tiling", 8), f("_StarDensity", 0.5f), f("_Glow", 1.4f),
         t("_MainTex"), c("_MainTex_ST", kTiling)},
        {}},
       {"Track/City", kMeshVertex, std::string(kFragmentPrelude) + kCityBody,
-       {c("_Color", {0.33f, 0.33f, 0.35f, 1}), c("_LineColor", {0.95f, 0.95f, 0.92f, 1}),
+       {c("_Color", kWhite), c("_BaseColor", {0.33f, 0.33f, 0.35f, 1}), c("_LineColor", {0.95f, 0.95f, 0.92f, 1}),
         c("_CenterColor", {0.95f, 0.80f, 0.20f, 1}), f("_LineWidth", 0.03f), f("_Tiling", 8),
         t("_MainTex"), c("_MainTex_ST", kTiling)},
        {}},

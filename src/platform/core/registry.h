@@ -205,36 +205,44 @@ class TypeBuilder {
     return *this;
   }
 
-  // A value read and written through functions; static when the functions take no object.
-  template <class V>
-  TypeBuilder& staticProperty(const char* name, V (*getter)(), void (*setter)(V)) {
+  // A class-level value read (and written) through functions.
+  template <class G>
+  TypeBuilder& staticProperty(const char* name, G (*getter)()) {
     FieldInfo f;
     f.name = name;
     f.isStatic = true;
     f.getter = [getter](void*) { return writeValue(getter()); };
-    if (setter)
-      f.setter = [setter](void*, const Json& v, std::string& error) {
-        std::decay_t<V> value{};
-        if (!readValueImmediate(value, v, error)) return false;
-        setter(value);
-        return true;
-      };
     m_info.fields.push_back(std::move(f));
     return *this;
   }
-  template <class V>
-  TypeBuilder& property(const char* name, V (T::*getter)() const, void (T::*setter)(V) = nullptr) {
+  template <class G, class S>
+  TypeBuilder& staticProperty(const char* name, G (*getter)(), void (*setter)(S)) {
+    staticProperty(name, getter);
+    m_info.fields.back().setter = [setter](void*, const Json& v, std::string& error) {
+      std::decay_t<S> value{};
+      if (!readValueImmediate(value, v, error)) return false;
+      setter(value);
+      return true;
+    };
+    return *this;
+  }
+  template <class G>
+  TypeBuilder& property(const char* name, G (T::*getter)() const) {
     FieldInfo f;
     f.name = name;
     f.getter = [getter](void* self) { return writeValue((selfAs<T>(self)->*getter)()); };
-    if (setter)
-      f.setter = [setter](void* self, const Json& v, std::string& error) {
-        std::decay_t<V> value{};
-        if (!readValueImmediate(value, v, error)) return false;
-        (selfAs<T>(self)->*setter)(value);
-        return true;
-      };
     m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+  template <class G, class S>
+  TypeBuilder& property(const char* name, G (T::*getter)() const, void (T::*setter)(S)) {
+    property(name, getter);
+    m_info.fields.back().setter = [setter](void* self, const Json& v, std::string& error) {
+      std::decay_t<S> value{};
+      if (!readValueImmediate(value, v, error)) return false;
+      (selfAs<T>(self)->*setter)(value);
+      return true;
+    };
     return *this;
   }
 

@@ -97,7 +97,6 @@ class Rigidbody : public Behaviour {
   void setAngularDrag(float d);
   bool isKinematic() const { return m_kinematic; }
   void setKinematic(bool k);
-  bool useGravity = true;
 
   Vec3 velocity() const;
   void setVelocity(const Vec3& v);
@@ -149,7 +148,8 @@ class PhysicsSystem : public PhysicsBackend {
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
-                                    LayerMask mask = LayerMask::everything(), bool hitTriggers = false);
+                                    LayerMask mask = LayerMask::everything(), bool hitTriggers = false,
+                                    phys::BodyId ignore = phys::kNoBody);
   std::vector<Collider*> overlapSphere(const Vec3& centre, float radius, LayerMask mask = LayerMask::everything(),
                                        bool hitTriggers = true);
   void setLayersCollide(int a, int b, bool collide) { m_world->setLayersCollide(a, b, collide); }

@@ -42,22 +42,18 @@ struct DriveInput {
 
 class VehicleController : public Behaviour {
  public:
-  // Scene data: the bus's build (metres, kg, newtons, km/h).
-  float mass = 9000.0f;
-  Vec3 chassisSize{2.5f, 1.2f, 11.0f};   // collision box of the lower body
-  Vec3 centreOfMass{0, -0.4f, 0};
-  float wheelRadius = 0.5f;
-  float wheelBase = 6.5f;                // front to rear axle
-  float trackWidth = 2.2f;               // left to right wheel
-  float wheelHeight = -0.55f;            // wheel centres below the body's origin
-  int axles = 2;                         // 2: four wheels, 3: six wheels (a rear tandem)
-  float engineForce = 26000.0f;
-  float brakeForce = 900.0f;
-  float handbrakeForce = 1200.0f;
-  float maxSteerAngle = 32.0f;           // degrees
-  float maxSpeedKmh = 100.0f;
-  float reverseMaxSpeedKmh = 20.0f;
-  std::vector<Ref<Transform>> wheels;    // visual wheels, front left, front right, rear left, ...
+  // Scene data: the bus's build (metres, kg, newtons, km/h). The object's origin sits low, near
+  // the road (the ground probe starts there); the chassis box is centred chassisHeight above it.
+  float mass = 10000.0f;
+  float chassisHeight = 1.6f;
+  bool sixWheels = false;                // a rear tandem axle
+  float engineForce = 30000.0f;
+  float brakeForce = 60000.0f;
+  float handbrakeForce = 30000.0f;
+  float maxSteerAngle = 38.0f;           // degrees
+  float maxSpeedKmh = 110.0f;
+  float reverseMaxSpeedKmh = 25.0f;
+  std::vector<Ref<Transform>> wheels;    // visual wheels in the order of the dynamics' wheels
   std::shared_ptr<AudioClip> engineClip;
   Ref<SceneObject> brakeLights;          // shown while braking
 
@@ -105,7 +101,6 @@ class VehicleController : public Behaviour {
 
  private:
   void ensureDynamics();
-  void beforeWorldStep(float dt);
   void probeGround();
   void applyDrag();
   void updateWheels();
@@ -118,7 +113,6 @@ class VehicleController : public Behaviour {
   bool m_onGround = false;
   float m_audioVolume = 0.5f;
   Ref<AudioSource> m_engineSource;
-  std::size_t m_hookIndex = static_cast<std::size_t>(-1);
 };
 
 // The controller's own camera: third-person behind the bus, or fixed at the fixed camera's

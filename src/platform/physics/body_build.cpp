@@ -227,7 +227,9 @@ void World::Impl::applyMassAndFlags(Body& body) {
     }
   }
   rb.updateInertiaTensor();
-  rb.setGravity(toBt(gravity));
+  // Gravity is set per body here; Bullet must not overwrite it when the body is added.
+  rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb.setGravity(gravityOf(body));
 }
 
 void World::Impl::clearMotion(Body& body) {

@@ -112,7 +112,7 @@ void World::setMass(BodyId id, float mass) {
   }
   b->rb->setMassProps(mass, inertia);
   b->rb->updateInertiaTensor();
-  b->rb->setGravity(toBt(w.gravity));
+  b->rb->setGravity(w.gravityOf(*b));
   b->rb->activate(true);
 }
 
@@ -172,6 +172,20 @@ float World::angularDrag(BodyId id) const {
 
 void World::setAngularDrag(BodyId id, float drag) {
   if (Body* b = m_impl->find(id); b && validScalar(drag)) b->angularDrag = drag;
+}
+
+bool World::usesGravity(BodyId id) const {
+  const Body* b = m_impl->find(id);
+  return b && b->useGravity;
+}
+
+void World::setUseGravity(BodyId id, bool useGravity) {
+  Impl& w = *m_impl;
+  Body* b = w.find(id);
+  if (!b || b->useGravity == useGravity) return;
+  b->useGravity = useGravity;
+  b->rb->setGravity(w.gravityOf(*b));
+  if (b->motion == MotionType::Dynamic) b->rb->activate(true);
 }
 
 void World::setCanSleep(BodyId id, bool canSleep) {

@@ -99,7 +99,7 @@ void World::setGravity(const glm::vec3& gravity) {
   w.gravity = gravity;
   w.world->setGravity(toBt(gravity));
   for (Body* b : w.live) {
-    b->rb->setGravity(toBt(gravity));
+    b->rb->setGravity(w.gravityOf(*b));
     if (b->motion == MotionType::Dynamic) b->rb->activate(true);
   }
 }
@@ -153,6 +153,7 @@ BodyId World::createBody(const BodyDesc& desc) {
   body->trigger = desc.trigger;
   body->enabled = desc.enabled;
   body->canSleep = desc.canSleep;
+  body->useGravity = desc.useGravity;
   body->user = desc.user;
   body->linearDrag = std::isfinite(desc.linearDrag) ? std::max(0.0f, desc.linearDrag) : 0.0f;
   body->angularDrag = std::isfinite(desc.angularDrag) ? std::max(0.0f, desc.angularDrag) : 0.0f;

@@ -82,6 +82,7 @@ struct BodyDesc {
   // Per-step velocity scaling: v *= 1 / (1 + drag * step), applied every step to dynamic bodies.
   float linearDrag = 0.0f;
   float angularDrag = 0.05f;
+  bool useGravity = true;
   // A resting dynamic body may fall asleep (costs nothing until touched, pushed or moved).
   bool canSleep = true;
 };
@@ -196,6 +197,8 @@ class World {
   void setLinearDrag(BodyId id, float drag);
   float angularDrag(BodyId id) const;
   void setAngularDrag(BodyId id, float drag);
+  bool usesGravity(BodyId id) const;
+  void setUseGravity(BodyId id, bool useGravity);
   void setCanSleep(BodyId id, bool canSleep);
   bool isSleeping(BodyId id) const;
   void wake(BodyId id);

@@ -41,6 +41,7 @@ struct Body {
   bool trigger = false;
   bool enabled = true;
   bool canSleep = true;
+  bool useGravity = true;
   bool inWorld = false;
   bool hasMesh = false;
   int layer = 0;
@@ -110,6 +111,7 @@ struct World::Impl {
   static Body* bodyOf(const btCollisionObject* object) {
     return object ? static_cast<Body*>(object->getUserPointer()) : nullptr;
   }
+  btVector3 gravityOf(const Body& b) const { return b.useGravity ? toBt(gravity) : btVector3(0, 0, 0); }
   bool collide(int a, int b) const { return (matrix[std::size_t(a)] >> b) & 1u; }
 
   // Shapes and Bullet flags (body_build.cpp).

@@ -95,3 +95,10 @@ void World::Impl::buildEvents() {
 }
 
 }  // namespace bd::phys
+
+namespace bd::phys {
+
+const std::vector<TriggerEvent>& World::triggerEvents() const { return m_impl->triggerEvents; }
+const std::vector<ContactEvent>& World::contactEvents() const { return m_impl->contactEvents; }
+
+}  // namespace bd::phys

@@ -200,6 +200,7 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
     revsTarget = std::max(revsTarget, kIdleRevs + 0.3f * std::max(in.gas, in.brake));
   }
   m_revs += (revsTarget - m_revs) * std::min(1.0f, dt / kRevsLag);
+  if (revsTarget == 0.0f && m_revs < 1e-3f) m_revs = 0.0f;  // the engine has stopped
 
   if (m_external || !m_world.exists(m_chassis) || !m_world.isEnabled(m_chassis) ||
       m_world.motionType(m_chassis) != phys::MotionType::Dynamic)

@@ -2,6 +2,8 @@
 // arguments parse, and text with a missing font is skipped with one log line.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_timer.h>
+
 #include <cstdlib>
 
 #include "platform/core/log.h"
@@ -122,6 +124,28 @@ TEST(Fonts, DejaVuSetsTextIntoWhiteOnTransparent) {
   const Image wrapped = fonts.render("Busdrive goes far", 32, false, 120, TextAlign::MiddleCenter);
   EXPECT_GT(wrapped.height, one.height * 1.5);
   EXPECT_LE(wrapped.width, 120);
+}
+
+}  // namespace
+}  // namespace bd
+
+namespace bd {
+namespace {
+
+TEST(FramePacer, MeasuresRealTimeAndCapsStalls) {
+  FramePacer pacer;
+  EXPECT_DOUBLE_EQ(pacer.tick(), 0.0) << "no previous frame yet";
+  SDL_Delay(20);
+  const double dt = pacer.tick();
+  EXPECT_GE(dt, 0.015);
+  EXPECT_LT(dt, 0.25);
+  SDL_Delay(300);
+  EXPECT_DOUBLE_EQ(pacer.tick(), 0.25) << "a stall is capped";
+  // Held to 100 frames a second, a frame lasts at least 10 ms.
+  FramePacer capped(100);
+  capped.tick();
+  capped.wait();
+  EXPECT_GE(capped.tick(), 0.0095);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "platform/input/input_devices.h"
 #include "platform/input/input_state.h"
 
 namespace bd {
@@ -290,6 +292,36 @@ TEST_F(InputTest, TiltComesFromSensorThenGamepadThenArrows) {
   frame(state, {sensor});
   EXPECT_EQ(state.tiltSource(), TiltSource::Sensor);
   EXPECT_NEAR(state.tilt().x, 0.4f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace bd
+
+namespace bd {
+namespace {
+
+// The live pump: events pushed onto SDL's queue reach the state and the observer, in order.
+TEST(InputDevices, PollFeedsQueuedEventsToObserverAndState) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  InputDevices devices;
+  ASSERT_TRUE(devices.open());
+  InputState state;
+  SDL_Event down = key(SDL_SCANCODE_X, true);
+  SDL_Event close = windowEvent(SDL_WINDOWEVENT_CLOSE);
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&close);
+  std::vector<Uint32> seen;
+  devices.poll(state, [&](const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_WINDOWEVENT) seen.push_back(e.type);
+  });
+  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_KEYDOWN, SDL_WINDOWEVENT}));
+  EXPECT_TRUE(state.keyDown(Key::X));
+  EXPECT_TRUE(state.quitRequested());
+  devices.poll(state);
+  EXPECT_FALSE(state.keyDown(Key::X)) << "the next poll starts a new frame";
+  EXPECT_TRUE(state.keyHeld(Key::X));
+  devices.close();
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ void Renderer::drawMesh(MeshId mesh, const glm::mat4& model, const MaterialParam
   d.flags = flags;
   d.shader = r.resolveShader(material.shader);
   if (r.shaders[static_cast<std::size_t>(d.shader)].source->sky) d.shader = r.fallbackIndex;
-  d.distance = glm::length(glm::vec3(model[3]) - r.frame.cameraPosition);
   r.draws.push_back(std::move(d));
 }
 
@@ -177,17 +176,24 @@ void Renderer::Impl::renderShadows(const glm::mat4& lightViewProj) {
 void Renderer::Impl::renderMeshes(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn,
                                   const std::array<glm::vec4, 6>& planes) {
   std::vector<const MeshDraw*> opaque, blended;
-  for (const MeshDraw& d : draws) {
+  std::vector<std::pair<float, const MeshDraw*>> opaqueByReach;
+  for (MeshDraw& d : draws) {
     const GpuMesh* m = mesh(d.mesh);
     const glm::vec3 c = glm::vec3(d.model * glm::vec4(m->centre, 1));
-    if (!sphereInFrustum(planes, c, m->radius * maxScale(d.model))) {
+    const float radius = m->radius * maxScale(d.model);
+    if (!sphereInFrustum(planes, c, radius)) {
       ++building.culled;
       continue;
     }
-    (d.material.transparent() ? blended : opaque).push_back(&d);
+    d.distance = glm::length(c - frame.cameraPosition);
+    if (d.material.transparent()) blended.push_back(&d);
+    // Near and small first, so the depth test spares the pixels of what lies behind (the ground,
+    // the track) from shading: ordered by how far each mesh reaches from the camera.
+    else opaqueByReach.emplace_back(d.distance + radius, &d);
   }
-  // Opaque by look (fewer program switches), blended far to near.
-  std::stable_sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->shader < b->shader; });
+  std::stable_sort(opaqueByReach.begin(), opaqueByReach.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [reach, d] : opaqueByReach) opaque.push_back(d);
   std::stable_sort(blended.begin(), blended.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
 
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kShadowUnit));

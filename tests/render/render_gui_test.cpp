@@ -363,6 +363,26 @@ TEST_F(RenderGuiTest, MeshesOutOfViewAreCulledAndNotCounted) {
   renderer->releaseMesh(cube);
 }
 
+TEST_F(RenderGuiTest, MissingFontSkipsTextWithOneLogLineAndDrawsTheRest) {
+  Renderer plain;
+  RendererOptions o;
+  o.regularFont = "/nonexistent/fonts/Missing.ttf";
+  o.boldFont = "/nonexistent/fonts/Missing-Bold.ttf";
+  ASSERT_TRUE(plain.init(1280, 720, o));
+  for (int i = 0; i < 3; ++i) {
+    plain.beginFrame(FrameSetup{.clearColor = {0, 0, 0, 1}});
+    plain.drawUiRect({0, 0, 200, 100}, {0, 0, 1, 1});
+    plain.drawUiText("LEVEL 3", {0, 0, 200, 100}, 40, {1, 1, 1, 1});
+    plain.endFrame();
+  }
+  const Image img = plain.readPixels();
+  EXPECT_EQ(countPixels(img, {0, 0, 200, 100}, [](glm::vec4 c) { return near(c, {0, 0, 1, 1}); }), 200 * 100);
+  std::size_t lines = 0;
+  for (const auto& line : log::lines()) lines += line.find("font missing") != std::string::npos;
+  EXPECT_EQ(lines, 1u);
+  EXPECT_EQ(plain.measureText("LEVEL 3", 40), glm::vec2(0));
+}
+
 TEST_F(RenderGuiTest, TextureLibraryMakesEachNameOnce) {
   TextureLibrary lib(*renderer);
   const TextureId a = lib.get("wood");

@@ -13,7 +13,8 @@ namespace bd {
 
 FontCache::FontCache(std::string regularPath, std::string boldPath)
     : m_paths{std::move(regularPath), std::move(boldPath)} {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // Every cache takes its own count on the font library, given back in the destructor.
+  if (TTF_Init() != 0) {
     log::error(std::string("text cannot be drawn: the font library did not start: ") + TTF_GetError());
     return;
   }
@@ -24,7 +25,7 @@ FontCache::~FontCache() {
   for (auto& [key, f] : m_fonts) {
     if (f) TTF_CloseFont(f);
   }
-  // TTF_Init counts its callers, so this only closes the library when nothing else uses it.
+  // The library closes only when the last of its users quits.
   if (m_ttfReady) TTF_Quit();
 }
 

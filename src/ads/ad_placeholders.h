@@ -27,4 +27,35 @@ class AdPluginNativeAd : public Behaviour {
   static void describe(TypeBuilder<AdPluginNativeAd>& t);
 };
 
+// A banner placement: when its object is shown it shows (isBanner) or hides the top banner, and
+// with CheckCrossPromotionOnGamePlay it tells every active icon and native placeholder to disable
+// itself 0.5 s of game time later.
+class showBanner : public Behaviour {
+ public:
+  bool isBanner = false;
+  bool CheckCrossPromotionOnGamePlay = false;
+  int Index = 0;  // placement index
+  void onActivate() override;
+  static void describe(TypeBuilder<showBanner>& t);
+
+ private:
+  Routine disablePlaceholders();
+};
+
+// Asks the facade to hide the native advert of Index each time its object is shown (no effect).
+class HideNative : public Behaviour {
+ public:
+  int Index = 0;
+  void onActivate() override;
+  static void describe(TypeBuilder<HideNative>& t);
+};
+
+// An empty placement; it carries a placement index.
+class ShowAds : public Behaviour {
+ public:
+  int index = 0;
+  void TestingAd() {}
+  static void describe(TypeBuilder<ShowAds>& t);
+};
+
 }  // namespace bd

@@ -1,0 +1,60 @@
+#pragma once
+// The clock and the delivery threads of the simulated advert networks. Loads and countdowns are
+// measured in seconds of real time as the runtime counts it (whole frames in headless runs, so a
+// run repeats exactly). A hidden host object that survives scene loads ticks them every frame;
+// it is made the first time a network needs it.
+#include "platform/core/registry.h"
+#include "platform/core/object.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace bd {
+
+class SceneObject;
+
+// Ticks the networks once a frame; lives on the hidden "Advert Networks" object.
+class AdNetworkHost : public Behaviour {
+ public:
+  void onFrame() override;
+  static void describe(TypeBuilder<AdNetworkHost>& t);
+};
+
+class AdScheduler {
+ public:
+  using TaskId = std::uint64_t;
+  static AdScheduler& get();
+
+  // Runs fn on the main thread, from the host's frame, once `seconds` of real time have passed.
+  // Tasks due in the same frame run in the order they were scheduled.
+  TaskId after(double seconds, std::function<void()> fn);
+  void cancel(TaskId id);
+  std::size_t pendingCount() const { return m_tasks.size(); }
+
+  // Real seconds since the run started, as the runtime counts them.
+  static double now();
+
+  // Runs fn on a worker thread and waits for it: the app-open network's reports come from a
+  // thread other than the main one, yet land in the same frame every run.
+  static void deliverOnWorker(const std::function<void()>& fn);
+
+  // Makes sure the host object exists and returns it.
+  SceneObject* host();
+  void tick();
+  // Drops every pending task and forgets the host (tests).
+  void reset();
+
+ private:
+  AdScheduler() = default;
+  struct Task {
+    TaskId id;
+    double due;
+    std::function<void()> fn;
+  };
+  std::vector<Task> m_tasks;
+  TaskId m_next = 1;
+  Ref<SceneObject> m_host;
+};
+
+}  // namespace bd

@@ -183,6 +183,13 @@ TEST_F(RenderGuiTest, UnknownShaderDrawsMagentaAndWarnsOncePerName) {
   for (const auto& line : log::lines()) warnings += line.find("Custom/DoesNotExist") != std::string::npos;
   EXPECT_EQ(warnings, 1u);
   EXPECT_FALSE(renderer->hasShader("Custom/DoesNotExist"));
+  // Looks that cannot draw a mesh show the same mistake.
+  for (const char* name : {"Skybox/Cubemap", "UI/MenuBlur"}) {
+    MaterialParams wrong;
+    wrong.shader = name;
+    const Image img = drawOne([&](Renderer& r) { r.drawMesh(quad, glm::translate(glm::mat4(1), {0, 0, 5}), wrong); }, f);
+    EXPECT_TRUE(near(img.at(640, 360), {1, 0, 1, 1})) << name;
+  }
   for (const char* name : {"Standard", "Unlit", "Track/Galaxy", "Track/City", "Skybox/Cubemap", "UI/MenuBlur"}) {
     EXPECT_TRUE(renderer->hasShader(name)) << name;
   }

@@ -59,7 +59,8 @@ enum class AppEvent { Background, Foreground };
 
 class InputState {
  public:
-  // Mouse motion per frame is reported in window pixels x this, like the usual engine axes.
+  // "Mouse X" / "Mouse Y" read the frame's mouse motion in window pixels times this, the scale the
+  // camera's orbit speeds are set for.
   static constexpr float kMouseAxisScale = 0.1f;
   // One wheel notch reads 0.1 on "Mouse ScrollWheel".
   static constexpr float kWheelAxisScale = 0.1f;

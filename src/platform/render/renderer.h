@@ -79,6 +79,7 @@ struct RenderStats {
   long triangles = 0;
 };
 
+// Destroy the renderer while its window's GL context is still current.
 class Renderer {
  public:
   Renderer();

@@ -44,7 +44,13 @@ void Renderer::drawMesh(MeshId mesh, const glm::mat4& model, const MaterialParam
   d.material = material;
   d.flags = flags;
   d.shader = r.resolveShader(material.shader);
-  if (r.shaders[static_cast<std::size_t>(d.shader)].source->sky) d.shader = r.fallbackIndex;
+  if (r.shaders[static_cast<std::size_t>(d.shader)].source->sky || d.shader == r.blurIndex) {
+    // A backdrop or UI look cannot draw a mesh: a visible mistake, reported once.
+    if (r.warnedShaders.insert("mesh:" + material.shader).second) {
+      log::warn("look \"" + material.shader + "\" cannot draw a mesh; drawn magenta");
+    }
+    d.shader = r.fallbackIndex;
+  }
   r.draws.push_back(std::move(d));
 }
 

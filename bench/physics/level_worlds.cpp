@@ -94,10 +94,10 @@ WorldLevel::WorldLevel() {
     d.mass = kCrateMass;
     world.createBody(d);
   }
-  vehicle::VehicleSpec spec = vehicle::busPreset();
-  chassis = vehicle::VehicleDynamics::createChassis(world, spec, kBusStart, glm::quat(1, 0, 0, 0));
+  vehicle::VehicleSpec build = vehicle::busPreset();
+  chassis = vehicle::VehicleDynamics::createChassis(world, build, kBusStart, glm::quat(1, 0, 0, 0));
   world.setLinearDrag(chassis, 0.05f);
-  bus = std::make_unique<vehicle::VehicleDynamics>(world, chassis, spec);
+  bus = std::make_unique<vehicle::VehicleDynamics>(world, chassis, build);
 }
 
 void WorldLevel::step(int i) {
@@ -121,7 +121,7 @@ struct BareLevel::Impl {
   std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   btRigidBody* chassis = nullptr;
-  vehicle::VehicleSpec spec = vehicle::busPreset();
+  vehicle::VehicleSpec build = vehicle::busPreset();
   float steer = 0.0f;
 
   btRigidBody* add(btCollisionShape* shape, const btTransform& t, float mass) {
@@ -167,32 +167,32 @@ BareLevel::BareLevel() : impl(std::make_unique<Impl>()) {
     w.add(w.shapes.back().get(), btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)), kCrateMass);
   }
   // The bus: the chassis box in a compound shifted by the centre of mass, as the game's world does.
-  vehicle::VehicleSpec spec = vehicle::busPreset();
-  auto box = std::make_unique<btBoxShape>(btVector3(spec.chassisHalfExtents.x, spec.chassisHalfExtents.y, spec.chassisHalfExtents.z));
+  vehicle::VehicleSpec build = vehicle::busPreset();
+  auto box = std::make_unique<btBoxShape>(btVector3(build.chassisHalfExtents.x, build.chassisHalfExtents.y, build.chassisHalfExtents.z));
   auto compound = std::make_unique<btCompoundShape>();
-  const btVector3 com(spec.centreOfMass.x, spec.centreOfMass.y, spec.centreOfMass.z);
+  const btVector3 com(build.centreOfMass.x, build.centreOfMass.y, build.centreOfMass.z);
   compound->addChildShape(btTransform(btQuaternion::getIdentity(), -com), box.get());
   w.shapes.push_back(std::move(box));
   w.shapes.push_back(std::move(compound));
   btTransform start(btQuaternion::getIdentity(), btVector3(kBusStart.x, kBusStart.y, kBusStart.z) + com);
-  w.chassis = w.add(w.shapes.back().get(), start, spec.mass);
+  w.chassis = w.add(w.shapes.back().get(), start, build.mass);
   w.chassis->setActivationState(DISABLE_DEACTIVATION);
   w.chassis->setDamping(0.05f, 0.05f);
   w.raycaster = std::make_unique<btDefaultVehicleRaycaster>(&w.world);
   btRaycastVehicle::btVehicleTuning tuning;
   w.vehicle = std::make_unique<btRaycastVehicle>(tuning, w.chassis, w.raycaster.get());
   w.vehicle->setCoordinateSystem(0, 1, 2);
-  for (const auto& wheel : spec.wheels) {
-    tuning.m_suspensionStiffness = wheel.stiffness / spec.mass;
-    tuning.m_suspensionCompression = wheel.damping / spec.mass;
-    tuning.m_suspensionDamping = wheel.damping / spec.mass;
+  for (const auto& wheel : build.wheels) {
+    tuning.m_suspensionStiffness = wheel.stiffness / build.mass;
+    tuning.m_suspensionCompression = wheel.damping / build.mass;
+    tuning.m_suspensionDamping = wheel.damping / build.mass;
     tuning.m_maxSuspensionTravelCm = wheel.suspensionRestLength * 100.0f;
     tuning.m_frictionSlip = wheel.frictionSlip;
-    tuning.m_maxSuspensionForce = 2.0f * spec.mass * 9.81f;
+    tuning.m_maxSuspensionForce = 2.0f * build.mass * 9.81f;
     btVector3 cs(wheel.connection.x, wheel.connection.y, wheel.connection.z);
     btWheelInfo& info = w.vehicle->addWheel(cs - com, btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                             wheel.suspensionRestLength, wheel.radius, tuning, wheel.steers);
-    info.m_rollInfluence = spec.rollInfluence;
+    info.m_rollInfluence = build.rollInfluence;
   }
   w.world.addAction(w.vehicle.get());
 }
@@ -206,12 +206,12 @@ BareLevel::~BareLevel() {
 void BareLevel::step(int i) {
   Impl& w = *impl;
   vehicle::VehicleInput in = busInput(i);
-  const vehicle::VehicleSpec& spec = w.spec;
-  w.steer += std::clamp(in.steer * spec.maxSteerAngle - w.steer, -spec.steeringSpeed * kStep, spec.steeringSpeed * kStep);
+  const vehicle::VehicleSpec& build = w.build;
+  w.steer += std::clamp(in.steer * build.maxSteerAngle - w.steer, -build.steeringSpeed * kStep, build.steeringSpeed * kStep);
   for (int k = 0; k < w.vehicle->getNumWheels(); ++k) {
-    const auto& wheel = spec.wheels[std::size_t(k)];
+    const auto& wheel = build.wheels[std::size_t(k)];
     w.vehicle->setSteeringValue(wheel.steers ? w.steer * 0.017453292f : 0.0f, k);
-    w.vehicle->applyEngineForce(wheel.driven ? in.gas * spec.engineForce / 2.0f : 0.0f, k);
+    w.vehicle->applyEngineForce(wheel.driven ? in.gas * build.engineForce / 2.0f : 0.0f, k);
     w.vehicle->setBrake(0, k);
   }
   w.world.stepSimulation(kStep, 0, kStep);
@@ -224,10 +224,10 @@ FlatDrive::FlatDrive() {
   road.shapes.push_back(phys::Shape::box({2000, 1, 2000}));
   road.position = {0, -1, 0};
   world.createBody(road);
-  vehicle::VehicleSpec spec = vehicle::busPreset();
-  chassis = vehicle::VehicleDynamics::createChassis(world, spec, {0, 2.1f, -1500}, glm::quat(1, 0, 0, 0));
+  vehicle::VehicleSpec build = vehicle::busPreset();
+  chassis = vehicle::VehicleDynamics::createChassis(world, build, {0, 2.1f, -1500}, glm::quat(1, 0, 0, 0));
   world.setLinearDrag(chassis, 0.05f);
-  bus = std::make_unique<vehicle::VehicleDynamics>(world, chassis, spec);
+  bus = std::make_unique<vehicle::VehicleDynamics>(world, chassis, build);
 }
 
 void FlatDrive::step(int i) {

@@ -20,12 +20,12 @@ constexpr float kNormalDrag = 0.05f;
 // A bus at rest on a 4 km ground box, facing +Z.
 class Bus : public ::testing::Test {
  protected:
-  void SetUp() override { build(busPreset()); }
-  void build(const VehicleSpec& spec) {
+  void SetUp() override { make(busPreset()); }
+  void make(const VehicleSpec& build) {
     ground = phys::test::addBox(world, {0, -1, 0}, {2000, 1, 2000}, phys::MotionType::Static);
-    chassis = VehicleDynamics::createChassis(world, spec, {0, 2.1f, -1500}, glm::quat(1, 0, 0, 0));
+    chassis = VehicleDynamics::createChassis(world, build, {0, 2.1f, -1500}, glm::quat(1, 0, 0, 0));
     world.setLinearDrag(chassis, kNormalDrag);
-    bus = std::make_unique<VehicleDynamics>(world, chassis, spec);
+    bus = std::make_unique<VehicleDynamics>(world, chassis, build);
     drive(1.0f, {});  // settle on the suspension
   }
   void drive(float seconds, const VehicleInput& in) {
@@ -240,10 +240,10 @@ TEST(BusOnARamp, RidesOverAFifteenDegreeRamp) {
   phys::BodyDesc road;
   road.shapes.push_back(phys::Shape::mesh(v, idx));
   world.createBody(road);
-  VehicleSpec spec = busPreset();
-  phys::BodyId chassis = VehicleDynamics::createChassis(world, spec, {0, 2.1f, -100}, glm::quat(1, 0, 0, 0));
+  VehicleSpec build = busPreset();
+  phys::BodyId chassis = VehicleDynamics::createChassis(world, build, {0, 2.1f, -100}, glm::quat(1, 0, 0, 0));
   world.setLinearDrag(chassis, kNormalDrag);
-  VehicleDynamics bus(world, chassis, spec);
+  VehicleDynamics bus(world, chassis, build);
   float lowestUp = 1;
   for (int i = 0; i < 2000 && world.position(chassis).z < 100; ++i) {
     bus.step({bus.speedKmh() < 40.0f ? 1.0f : 0.0f, 0, 0, 0}, kStep);
@@ -261,10 +261,10 @@ std::vector<float> scriptedDrive() {
   phys::test::addBox(world, {0, -1, 0}, {2000, 1, 2000}, phys::MotionType::Static);
   for (int i = 0; i < 10; ++i)
     phys::test::addBox(world, {float(i) * 3.0f - 15.0f, 0.5f, 60.0f}, {0.5f, 0.5f, 0.5f}, phys::MotionType::Dynamic);
-  VehicleSpec spec = busPreset();
-  phys::BodyId chassis = VehicleDynamics::createChassis(world, spec, {0, 2.1f, 0}, glm::quat(1, 0, 0, 0));
+  VehicleSpec build = busPreset();
+  phys::BodyId chassis = VehicleDynamics::createChassis(world, build, {0, 2.1f, 0}, glm::quat(1, 0, 0, 0));
   world.setLinearDrag(chassis, kNormalDrag);
-  VehicleDynamics bus(world, chassis, spec);
+  VehicleDynamics bus(world, chassis, build);
   for (int i = 0; i < 1500; ++i) {
     float t = float(i) * kStep;
     VehicleInput in;
@@ -314,15 +314,15 @@ TEST(BusSetup, MissingOrStaticChassisGivesAnInertVehicle) {
 TEST(BusSetup, SixWheelsCarryTheBusToo) {
   phys::World world;
   phys::test::addBox(world, {0, -1, 0}, {200, 1, 200}, phys::MotionType::Static);
-  VehicleSpec spec = busPreset();
-  WheelSpec tandem = spec.wheels[2];
+  VehicleSpec build = busPreset();
+  WheelSpec tandem = build.wheels[2];
   tandem.connection.z -= 1.4f;
   for (float x : {-1.0f, 1.0f}) {
     tandem.connection.x = x;
-    spec.wheels.push_back(tandem);
+    build.wheels.push_back(tandem);
   }
-  phys::BodyId chassis = VehicleDynamics::createChassis(world, spec, {0, 2.1f, 0}, glm::quat(1, 0, 0, 0));
-  VehicleDynamics bus(world, chassis, spec);
+  phys::BodyId chassis = VehicleDynamics::createChassis(world, build, {0, 2.1f, 0}, glm::quat(1, 0, 0, 0));
+  VehicleDynamics bus(world, chassis, build);
   ASSERT_EQ(bus.wheelCount(), 6u);
   for (int i = 0; i < 300; ++i) {
     bus.step(kGas, kStep);

@@ -98,13 +98,13 @@ struct VehicleDynamics::Impl {
   std::vector<glm::vec3> connections;  // chassis-local, origin frame
 };
 
-phys::BodyId VehicleDynamics::createChassis(phys::World& world, const VehicleSpec& spec, const glm::vec3& position,
+phys::BodyId VehicleDynamics::createChassis(phys::World& world, const VehicleSpec& build, const glm::vec3& position,
                                             const glm::quat& rotation, int layer, std::uint64_t user) {
   phys::BodyDesc d;
-  d.shapes.push_back(phys::Shape::box(spec.chassisHalfExtents));
+  d.shapes.push_back(phys::Shape::box(build.chassisHalfExtents));
   d.motion = phys::MotionType::Dynamic;
-  d.mass = spec.mass;
-  d.centreOfMass = spec.centreOfMass;
+  d.mass = build.mass;
+  d.centreOfMass = build.centreOfMass;
   d.position = position;
   d.rotation = rotation;
   d.layer = layer;
@@ -114,18 +114,18 @@ phys::BodyId VehicleDynamics::createChassis(phys::World& world, const VehicleSpe
   return world.createBody(d);
 }
 
-VehicleDynamics::VehicleDynamics(phys::World& world, phys::BodyId chassis, const VehicleSpec& spec)
-    : m_world(world), m_chassis(chassis), m_spec(spec) {
+VehicleDynamics::VehicleDynamics(phys::World& world, phys::BodyId chassis, const VehicleSpec& build)
+    : m_world(world), m_chassis(chassis), m_build(build) {
   if (!world.exists(chassis) || world.motionType(chassis) != phys::MotionType::Dynamic) {
     log::warn("vehicle: the chassis body is missing or not dynamic");
     return;
   }
-  if (!(m_spec.mass > 0.0f) || !std::isfinite(m_spec.mass)) {
+  if (!(m_build.mass > 0.0f) || !std::isfinite(m_build.mass)) {
     log::warn("vehicle: the chassis needs a mass above 0 kg, 1000 kg used");
-    m_spec.mass = 1000.0f;
+    m_build.mass = 1000.0f;
   }
-  world.setMass(chassis, m_spec.mass);
-  world.setCentreOfMass(chassis, m_spec.centreOfMass);
+  world.setMass(chassis, m_build.mass);
+  world.setCentreOfMass(chassis, m_build.centreOfMass);
   world.setCanSleep(chassis, false);
   btRigidBody* body = phys::bridge::rigidBody(world, chassis);
 
@@ -134,20 +134,20 @@ VehicleDynamics::VehicleDynamics(phys::World& world, phys::BodyId chassis, const
   btRaycastVehicle::btVehicleTuning tuning;
   m_impl->vehicle = std::make_unique<RaycastVehicle>(tuning, body, m_impl->raycaster.get());
   m_impl->vehicle->setCoordinateSystem(0, 1, 2);
-  const float weight = m_spec.mass * std::max(9.81f, glm::length(world.gravity()));
-  for (const WheelSpec& w : m_spec.wheels) {
+  const float weight = m_build.mass * std::max(9.81f, glm::length(world.gravity()));
+  for (const WheelSpec& w : m_build.wheels) {
     // Bullet's suspension constants are per kilogram of chassis.
-    tuning.m_suspensionStiffness = std::max(0.0f, w.stiffness) / m_spec.mass;
-    tuning.m_suspensionCompression = std::max(0.0f, w.damping) / m_spec.mass;
-    tuning.m_suspensionDamping = std::max(0.0f, w.damping) / m_spec.mass;
+    tuning.m_suspensionStiffness = std::max(0.0f, w.stiffness) / m_build.mass;
+    tuning.m_suspensionCompression = std::max(0.0f, w.damping) / m_build.mass;
+    tuning.m_suspensionDamping = std::max(0.0f, w.damping) / m_build.mass;
     tuning.m_maxSuspensionTravelCm = std::max(0.0f, w.suspensionRestLength) * 100.0f;
     tuning.m_frictionSlip = std::max(0.0f, w.frictionSlip);
     tuning.m_maxSuspensionForce = 2.0f * weight;  // one wheel may briefly carry twice the bus
-    btVector3 cs = toBt(w.connection - m_spec.centreOfMass);
+    btVector3 cs = toBt(w.connection - m_build.centreOfMass);
     btWheelInfo& info = m_impl->vehicle->addWheel(cs, btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                                   std::max(0.0f, w.suspensionRestLength),
                                                   std::max(0.01f, w.radius), tuning, w.steers);
-    info.m_rollInfluence = m_spec.rollInfluence;
+    info.m_rollInfluence = m_build.rollInfluence;
     m_impl->connections.push_back(w.connection);
   }
   m_impl->vehicle->resetSuspension();
@@ -158,7 +158,7 @@ VehicleDynamics::~VehicleDynamics() = default;
 bool VehicleDynamics::valid() const { return m_impl && m_impl->vehicle; }
 
 void VehicleDynamics::setMaxSpeed(float kmh) {
-  if (std::isfinite(kmh) && kmh >= 0.0f) m_spec.maxSpeed = kmh;
+  if (std::isfinite(kmh) && kmh >= 0.0f) m_build.maxSpeed = kmh;
 }
 
 void VehicleDynamics::setDrivenExternally(bool external) {
@@ -191,7 +191,7 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
   // Engine revs follow a five-gear automatic box: the needle climbs through each gear's band.
   float revsTarget = 0.0f;
   if (m_engineOn) {
-    float frac = m_spec.maxSpeed > 0.0f ? std::clamp(std::fabs(fwd) / m_spec.maxSpeed, 0.0f, 1.0f) : 0.0f;
+    float frac = m_build.maxSpeed > 0.0f ? std::clamp(std::fabs(fwd) / m_build.maxSpeed, 0.0f, 1.0f) : 0.0f;
     float g = frac * kGears;
     int gear = std::min(int(g), kGears - 1);
     float within = g - float(gear);
@@ -207,9 +207,9 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
     return;
 
   // Steering: full lock shrinks with speed, and the wheels turn at a limited rate.
-  float speedFrac = m_spec.maxSpeed > 0.0f ? std::clamp(speed / m_spec.maxSpeed, 0.0f, 1.0f) : 0.0f;
-  float lock = m_spec.maxSteerAngle * (1.0f - (1.0f - clamp01(m_spec.highSpeedSteerFactor)) * speedFrac);
-  float maxTurn = std::max(0.0f, m_spec.steeringSpeed) * dt;
+  float speedFrac = m_build.maxSpeed > 0.0f ? std::clamp(speed / m_build.maxSpeed, 0.0f, 1.0f) : 0.0f;
+  float lock = m_build.maxSteerAngle * (1.0f - (1.0f - clamp01(m_build.highSpeedSteerFactor)) * speedFrac);
+  float maxTurn = std::max(0.0f, m_build.steeringSpeed) * dt;
   m_steerAngle += std::clamp(in.steer * lock - m_steerAngle, -maxTurn, maxTurn);
 
   // Pedals (see the header): a signed total drive force and a total brake force, in newtons.
@@ -217,29 +217,29 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
   const bool rollingBack = fwd < -kStoppedKmh;
   const bool rollingOn = fwd > kStoppedKmh;
   if (in.gas > 0.0f && in.brake > 0.0f) {
-    brake = (rollingBack ? std::max(in.gas, in.brake) : in.brake) * m_spec.brakeForce;
+    brake = (rollingBack ? std::max(in.gas, in.brake) : in.brake) * m_build.brakeForce;
   } else if (in.gas > 0.0f) {
-    if (rollingBack) brake = in.gas * m_spec.brakeForce;
-    else drive = in.gas * m_spec.engineForce * speedCap(fwd, m_spec.maxSpeed);
+    if (rollingBack) brake = in.gas * m_build.brakeForce;
+    else drive = in.gas * m_build.engineForce * speedCap(fwd, m_build.maxSpeed);
   } else if (in.brake > 0.0f) {
-    if (rollingOn) brake = in.brake * m_spec.brakeForce;
-    else drive = -in.brake * m_spec.engineForce * m_spec.reverseForceFactor * speedCap(-fwd, m_spec.reverseMaxSpeed);
+    if (rollingOn) brake = in.brake * m_build.brakeForce;
+    else drive = -in.brake * m_build.engineForce * m_build.reverseForceFactor * speedCap(-fwd, m_build.reverseMaxSpeed);
   }
   if (!m_engineOn) drive = 0.0f;
 
   int driven = 0, braked = 0, handbraked = 0;
-  for (const WheelSpec& w : m_spec.wheels) {
+  for (const WheelSpec& w : m_build.wheels) {
     driven += w.driven;
     braked += w.braked;
     handbraked += w.handbrake;
   }
   RaycastVehicle& v = *m_impl->vehicle;
   for (int i = 0; i < v.getNumWheels(); ++i) {
-    const WheelSpec& w = m_spec.wheels[std::size_t(i)];
+    const WheelSpec& w = m_build.wheels[std::size_t(i)];
     bool hand = w.handbrake && in.handbrake > 0.0f;
     float engine = (w.driven && !hand && driven > 0) ? drive / float(driven) : 0.0f;
     float stop = (w.braked && braked > 0) ? brake / float(braked) : 0.0f;
-    if (hand && handbraked > 0) stop += in.handbrake * m_spec.handbrakeForce / float(handbraked);
+    if (hand && handbraked > 0) stop += in.handbrake * m_build.handbrakeForce / float(handbraked);
     v.setSteeringValue(w.steers ? m_steerAngle * kDegToRad : 0.0f, i);
     v.applyEngineForce(engine, i);
     // Bullet's brake is the most rolling-friction impulse per step (N*s).

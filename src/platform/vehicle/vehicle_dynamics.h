@@ -40,22 +40,22 @@ struct WheelPose {
 
 class VehicleDynamics {
  public:
-  // Makes a dynamic chassis body for `spec`: the chassis box, its mass and centre of mass, never
+  // Makes a dynamic chassis body for `build`: the chassis box, its mass and centre of mass, never
   // sleeping. Returns kNoBody when the world refuses it.
-  static phys::BodyId createChassis(phys::World& world, const VehicleSpec& spec, const glm::vec3& position,
+  static phys::BodyId createChassis(phys::World& world, const VehicleSpec& build, const glm::vec3& position,
                                     const glm::quat& rotation, int layer = 0, std::uint64_t user = 0);
 
-  // Drives the existing dynamic body `chassis` (its mass and centre of mass are set from `spec`;
+  // Drives the existing dynamic body `chassis` (its mass and centre of mass are set from `build`;
   // its colliders are left alone). The world must outlive the vehicle. A missing or non-dynamic
   // chassis gives an inert vehicle (valid() false) and a log line.
-  VehicleDynamics(phys::World& world, phys::BodyId chassis, const VehicleSpec& spec);
+  VehicleDynamics(phys::World& world, phys::BodyId chassis, const VehicleSpec& build);
   ~VehicleDynamics();
   VehicleDynamics(const VehicleDynamics&) = delete;
   VehicleDynamics& operator=(const VehicleDynamics&) = delete;
 
   bool valid() const;
   phys::BodyId chassis() const { return m_chassis; }
-  const VehicleSpec& spec() const { return m_spec; }
+  const VehicleSpec& build() const { return m_build; }
 
   // Applies engine, brake and steering for the coming step of `dt` seconds of game time.
   void step(const VehicleInput& input, float dt);
@@ -63,7 +63,7 @@ class VehicleDynamics {
   void setEngineOn(bool on) { m_engineOn = on; }
   bool engineOn() const { return m_engineOn; }
   void setMaxSpeed(float kmh);
-  float maxSpeed() const { return m_spec.maxSpeed; }
+  float maxSpeed() const { return m_build.maxSpeed; }
 
   // While set the vehicle applies nothing and its chassis is kinematic (a path follower moves it).
   // Clearing it makes the chassis dynamic again, at rest.
@@ -75,7 +75,7 @@ class VehicleDynamics {
 
   float speedKmh() const;         // |chassis velocity| * 3.6
   float forwardSpeedKmh() const;  // signed along the chassis's +Z
-  bool drivingForwards() const;   // forward speed >= 0 (not backing up)
+  bool drivingForwards() const;   // not backing up: forward speed >= -0.5 km/h
   float engineRevs() const { return m_revs; }  // 0 (engine off) .. 1, for the engine sound
   float steerAngle() const { return m_steerAngle; }  // degrees of the steering wheels now
 
@@ -89,7 +89,7 @@ class VehicleDynamics {
  private:
   phys::World& m_world;
   phys::BodyId m_chassis;
-  VehicleSpec m_spec;
+  VehicleSpec m_build;
   std::unique_ptr<Impl> m_impl;
   bool m_engineOn = true;
   bool m_external = false;

@@ -44,7 +44,7 @@ struct VehicleSpec {
 
 // A two-axle city bus: 12 m long, 2.5 m wide, 10 t, front wheels steer, rear wheels drive.
 // On flat ground with the game's normal drag (0.05) it reaches 100 km/h in about 13 s, stops from
-// 60 km/h in about 3 s, turns on a radius of about 9 m at walking pace and climbs a 15 degree ramp.
+// 60 km/h in under 3 s, turns on a radius of about 10 m at walking pace and climbs a 15 degree ramp.
 VehicleSpec busPreset();
 
 }  // namespace bd::vehicle

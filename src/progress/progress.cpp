@@ -1,0 +1,7 @@
+#include "progress/progress.h"
+
+namespace bd {
+
+void registerProgressTypes() { Registry::get().add<DataStorage>("DataStorage"); }
+
+}  // namespace bd

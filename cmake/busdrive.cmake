@@ -21,13 +21,14 @@ function(bd_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# A GoogleTest executable registered with CTest: bd_test(name SOURCES ... DEPS ...)
+# A GoogleTest executable registered with CTest: bd_test(name SOURCES ... DEPS ...). Every test
+# gets the label "unit"; LABELS is accepted for readability (discovered tests take one label only).
 function(bd_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   bd_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
 
 # A Google Benchmark executable: bd_bench(name SOURCES ... DEPS ...)

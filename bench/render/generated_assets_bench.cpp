@@ -11,7 +11,7 @@ void BM_MakeTexture(benchmark::State& state) {
   const std::string& name = bd::art::textureNames()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(name);
   for (auto _ : state) {
-    bd::Image img;
+    bd::Picture img;
     bd::art::makeTexture(name, img);
     benchmark::DoNotOptimize(img.rgba.data());
   }
@@ -21,7 +21,7 @@ void BM_MakeSky(benchmark::State& state) {
   const std::string& name = bd::art::skyNames()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(name);
   for (auto _ : state) {
-    bd::CubemapImage sky;
+    bd::CubemapPicture sky;
     bd::art::makeSky(name, sky, 256);
     benchmark::DoNotOptimize(sky.faces[0].rgba.data());
   }
@@ -31,7 +31,7 @@ void BM_MakeClip(benchmark::State& state) {
   const std::string& name = bd::synth::clips()[static_cast<std::size_t>(state.range(0))].name;
   state.SetLabel(name);
   for (auto _ : state) {
-    bd::AudioClip clip;
+    bd::PcmClip clip;
     bd::synth::make(name, clip);
     benchmark::DoNotOptimize(clip.samples.data());
   }

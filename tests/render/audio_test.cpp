@@ -37,7 +37,7 @@ TEST_F(ClipTest, EveryClipIsAudibleUnclippedAndOfItsDeclaredLength) {
   EXPECT_EQ(ClipLibrary::names(), expected);
   std::set<std::vector<std::int16_t>> seen;
   for (const auto& name : expected) {
-    const AudioClip* c = library.get(name);
+    const PcmClip* c = library.get(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(c->name, name);
     EXPECT_NEAR(c->lengthSeconds(), ClipLibrary::length(name), 1.0 / c->sampleRate) << name;
@@ -67,7 +67,7 @@ TEST_F(ClipTest, MusicLastsSecondsAndEffectsAreShort) {
 
 TEST_F(ClipTest, LoopingClipsJoinWithoutAClickAndOneShotsEndInSilence) {
   for (const std::string& name : ClipLibrary::names()) {
-    const AudioClip* c = library.get(name);
+    const PcmClip* c = library.get(name);
     const auto& s = c->samples;
     if (c->loopable) {
       int largestStep = 0;
@@ -90,7 +90,7 @@ TEST_F(ClipTest, UnknownClipIsNullWithOneLogLine) {
 
 TEST(EngineResampler, PitchRisesWithTheRevs) {
   ClipLibrary library;
-  const AudioClip* hum = library.get("engine");
+  const PcmClip* hum = library.get("engine");
   ASSERT_NE(hum, nullptr);
   EXPECT_FLOAT_EQ(EngineResampler::rateForRevs(0), EngineResampler::kIdleRate);
   EXPECT_FLOAT_EQ(EngineResampler::rateForRevs(1), EngineResampler::kFullRate);
@@ -139,8 +139,8 @@ TEST_F(AudioDeviceTest, WithoutADeviceEverythingIsSilentButTracked) {
   EXPECT_FALSE(device.open()) << "trying again still fails quietly";
   EXPECT_EQ(log::lineCount(), 1u);
 
-  const AudioClip* click = library.get("click");
-  const AudioClip* music = library.get("music_menu");
+  const PcmClip* click = library.get("click");
+  const PcmClip* music = library.get("music_menu");
   const VoiceId a = device.createVoice(), b = device.createVoice();
   ASSERT_TRUE(a && b);
   EXPECT_FALSE(a == b);

@@ -72,7 +72,7 @@ TEST(CubeFaces, DirectionsAndLookupsAgree) {
   EXPECT_LT(cubeFaceDirection(0, 0.5f, 0.99f).y, -0.6f);
 }
 
-glm::vec4 average(const Image& img, int x0, int y0, int x1, int y1) {
+glm::vec4 average(const Picture& img, int x0, int y0, int x1, int y1) {
   glm::vec4 sum(0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) sum += img.at(x, y);
@@ -82,19 +82,19 @@ glm::vec4 average(const Image& img, int x0, int y0, int x1, int y1) {
 TEST(GeneratedArt, EveryTextureIsMadeAndTheyDiffer) {
   std::set<std::vector<std::uint8_t>> seen;
   for (const auto& name : art::textureNames()) {
-    Image img;
+    Picture img;
     ASSERT_TRUE(art::makeTexture(name, img)) << name;
     EXPECT_FALSE(img.empty());
     EXPECT_EQ(img.rgba.size(), static_cast<std::size_t>(img.width * img.height * 4));
     EXPECT_TRUE(seen.insert(img.rgba).second) << name << " repeats another texture";
   }
-  Image none;
+  Picture none;
   EXPECT_FALSE(art::makeTexture("marble", none));
   EXPECT_TRUE(none.empty());
 }
 
 TEST(GeneratedArt, TexturesLookLikeTheirNames) {
-  Image grass, asphalt, checker, stars;
+  Picture grass, asphalt, checker, stars;
   art::makeTexture("grass", grass);
   art::makeTexture("asphalt", asphalt);
   art::makeTexture("checker", checker);
@@ -120,7 +120,7 @@ TEST(GeneratedArt, TexturesLookLikeTheirNames) {
 
 TEST(GeneratedArt, TilingTexturesJoinAtTheirEdges) {
   for (const char* name : {"grass", "concrete"}) {
-    Image img;
+    Picture img;
     art::makeTexture(name, img);
     float jump = 0, inner = 0;
     for (int y = 0; y < img.height; ++y) {
@@ -133,15 +133,15 @@ TEST(GeneratedArt, TilingTexturesJoinAtTheirEdges) {
 }
 
 // Colour of a sky looking in a direction.
-glm::vec4 skyAt(const CubemapImage& c, glm::vec3 d) {
+glm::vec4 skyAt(const CubemapPicture& c, glm::vec3 d) {
   float s, t;
   const int f = cubeFaceOf(glm::normalize(d), s, t);
-  const Image& img = c.faces[static_cast<std::size_t>(f)];
+  const Picture& img = c.faces[static_cast<std::size_t>(f)];
   return img.at(std::min(static_cast<int>(s * c.size), c.size - 1), std::min(static_cast<int>(t * c.size), c.size - 1));
 }
 
 TEST(GeneratedArt, SkiesAreDistinctAndLookTheirPart) {
-  std::map<std::string, CubemapImage> skies;
+  std::map<std::string, CubemapPicture> skies;
   for (const auto& name : art::skyNames()) {
     ASSERT_TRUE(art::makeSky(name, skies[name], 64)) << name;
     EXPECT_EQ(skies[name].size, 64);
@@ -156,8 +156,8 @@ TEST(GeneratedArt, SkiesAreDistinctAndLookTheirPart) {
   EXPECT_GT(nightTop.b, nightTop.r);
   // The night sky has lit windows just above the horizon: warm bright pixels.
   int windows = 0, bright = 0;
-  const CubemapImage& night = skies["sky_night_city"];
-  const CubemapImage& space = skies["sky_space"];
+  const CubemapPicture& night = skies["sky_night_city"];
+  const CubemapPicture& space = skies["sky_space"];
   for (int f = 0; f < 6; ++f) {
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -184,7 +184,7 @@ TEST(GeneratedArt, SkiesAreDistinctAndLookTheirPart) {
       EXPECT_GT(diff / (6.0 * ca.faces[0].rgba.size()), 0.03) << a << " and " << b;
     }
   }
-  CubemapImage none;
+  CubemapPicture none;
   EXPECT_FALSE(art::makeSky("sky_mars", none));
 }
 
@@ -192,7 +192,7 @@ TEST(GeneratedArt, SkyFacesMeetWithoutSeams) {
   // Stepping one pixel across a face's edge (onto the neighbouring face) changes the colour no
   // more than stepping one pixel inside the face does: the faces are laid out as they are looked up.
   for (const char* name : {"sky_day", "sky_dusk"}) {
-    CubemapImage sky;
+    CubemapPicture sky;
     art::makeSky(name, sky, 64);
     const float px = 1.0f / 64.0f;
     double across = 0, inside = 0;

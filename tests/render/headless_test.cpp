@@ -107,7 +107,7 @@ TEST(Fonts, MissingFontIsReportedOnceAndTextSkipped) {
 TEST(Fonts, DejaVuSetsTextIntoWhiteOnTransparent) {
   FontCache fonts(RendererOptions{}.regularFont, RendererOptions{}.boldFont);
   if (!fonts.available(false)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  const Image one = fonts.render("Busdrive", 32, false, 0, TextAlign::MiddleLeft);
+  const Picture one = fonts.render("Busdrive", 32, false, 0, TextAlign::MiddleLeft);
   ASSERT_FALSE(one.empty());
   int ink = 0;
   for (int y = 0; y < one.height; ++y)
@@ -121,7 +121,7 @@ TEST(Fonts, DejaVuSetsTextIntoWhiteOnTransparent) {
   EXPECT_GT(ink, 100);
   // Bold is wider; wrapping at a narrow width makes more lines.
   EXPECT_GT(fonts.measure("Busdrive", 32, true).x, fonts.measure("Busdrive", 32, false).x);
-  const Image wrapped = fonts.render("Busdrive goes far", 32, false, 120, TextAlign::MiddleCenter);
+  const Picture wrapped = fonts.render("Busdrive goes far", 32, false, 120, TextAlign::MiddleCenter);
   EXPECT_GT(wrapped.height, one.height * 1.5);
   EXPECT_LE(wrapped.width, 120);
 }

@@ -29,7 +29,7 @@ struct Region {
 
 // Pixels of an image region (window pixels = reference units at 1280x720).
 template <typename Fn>
-int countPixels(const Image& img, Region r, Fn&& predicate) {
+int countPixels(const Picture& img, Region r, Fn&& predicate) {
   int n = 0;
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x) n += predicate(img.at(x, y)) ? 1 : 0;
@@ -81,7 +81,7 @@ class RenderGuiTest : public ::testing::Test {
 
   // One frame with only what `fn` draws, camera at the origin looking along +z.
   template <typename Fn>
-  Image drawOne(Fn&& fn, FrameSetup f = {}) {
+  Picture drawOne(Fn&& fn, FrameSetup f = {}) {
     renderer->beginFrame(f);
     fn(*renderer);
     renderer->endFrame();
@@ -98,7 +98,7 @@ TEST_F(RenderGuiTest, TestSceneScreenshotShowsEachPartInItsPlace) {
   scene.draw(0);
   const auto path = outputDir() / "render_test_scene.png";
   ASSERT_TRUE(renderer->saveScreenshot(path));
-  const Image img = renderer->readPixels();
+  const Picture img = renderer->readPixels();
   ASSERT_EQ(img.width, 1280);
   ASSERT_EQ(img.height, 720);
 
@@ -155,7 +155,7 @@ TEST_F(RenderGuiTest, SavedPngIsTheFrameTheRightWayUp) {
   scene.draw(0);
   const auto path = outputDir() / "render_orientation.png";
   ASSERT_TRUE(renderer->saveScreenshot(path));
-  const Image frame = renderer->readPixels();
+  const Picture frame = renderer->readPixels();
   int w = 0, h = 0, n = 0;
   unsigned char* png = stbi_load(path.string().c_str(), &w, &h, &n, 4);
   ASSERT_NE(png, nullptr);
@@ -176,7 +176,7 @@ TEST_F(RenderGuiTest, UnknownShaderDrawsMagentaAndWarnsOncePerName) {
   FrameSetup f;
   f.fog = false;
   for (int i = 0; i < 3; ++i) {
-    const Image img = drawOne([&](Renderer& r) { r.drawMesh(quad, glm::translate(glm::mat4(1), {0, 0, 5}), m); }, f);
+    const Picture img = drawOne([&](Renderer& r) { r.drawMesh(quad, glm::translate(glm::mat4(1), {0, 0, 5}), m); }, f);
     EXPECT_TRUE(near(img.at(640, 360), {1, 0, 1, 1}));
   }
   std::size_t warnings = 0;
@@ -187,7 +187,7 @@ TEST_F(RenderGuiTest, UnknownShaderDrawsMagentaAndWarnsOncePerName) {
   for (const char* name : {"Skybox/Cubemap", "UI/MenuBlur"}) {
     MaterialParams wrong;
     wrong.shader = name;
-    const Image img = drawOne([&](Renderer& r) { r.drawMesh(quad, glm::translate(glm::mat4(1), {0, 0, 5}), wrong); }, f);
+    const Picture img = drawOne([&](Renderer& r) { r.drawMesh(quad, glm::translate(glm::mat4(1), {0, 0, 5}), wrong); }, f);
     EXPECT_TRUE(near(img.at(640, 360), {1, 0, 1, 1})) << name;
   }
   for (const char* name : {"Standard", "Unlit", "Track/Galaxy", "Track/City", "Skybox/Cubemap", "UI/MenuBlur"}) {
@@ -225,7 +225,7 @@ TEST_F(RenderGuiTest, TrackLooksAreDistinct) {
   auto mean = [&](const char* shader, int& bright) {
     MaterialParams m;
     m.shader = shader;
-    const Image img = drawOne([&](Renderer& r) { r.drawMesh(road, glm::translate(glm::mat4(1), {0, 0, 25}), m); }, f);
+    const Picture img = drawOne([&](Renderer& r) { r.drawMesh(road, glm::translate(glm::mat4(1), {0, 0, 25}), m); }, f);
     std::string file = std::string("render_") + shader + ".png";
     std::replace(file.begin(), file.end(), '/', '_');
     renderer->saveScreenshot(outputDir() / file);
@@ -261,12 +261,12 @@ TEST_F(RenderGuiTest, SkyFollowsItsCubemapRotationAndTint) {
   const glm::vec4 below = drawOne([&](Renderer& r) { r.drawSky(sky); }, down).at(640, 360);
   EXPECT_LT(below.b, zenith.b) << "below the horizon is not the zenith's blue";
 
-  const Image still = drawOne([&](Renderer& r) { r.drawSky(sky); });
+  const Picture still = drawOne([&](Renderer& r) { r.drawSky(sky); });
   sky.setFloat("_Rotation", 90);
-  const Image turned = drawOne([&](Renderer& r) { r.drawSky(sky); });
+  const Picture turned = drawOne([&](Renderer& r) { r.drawSky(sky); });
   EXPECT_NE(still.rgba, turned.rgba);
   sky.setFloat("_Rotation", 360);
-  const Image fullTurn = drawOne([&](Renderer& r) { r.drawSky(sky); });
+  const Picture fullTurn = drawOne([&](Renderer& r) { r.drawSky(sky); });
   EXPECT_TRUE(near(fullTurn.at(300, 200), still.at(300, 200), 0.02f));
   sky.setFloat("_Rotation", 0);
   sky.setColor("_Tint", {0.5f, 0.5f, 0.5f, 1});
@@ -284,13 +284,13 @@ TEST_F(RenderGuiTest, MenuBlurSoftensWhatLiesBehind) {
   auto stripes = [](Renderer& r) {
     for (int x = 0; x < 1280; x += 8) r.drawUiRect({static_cast<float>(x), 0, 4, 720}, {1, 1, 1, 1});
   };
-  const Image sharp = drawOne([&](Renderer& r) { stripes(r); }, FrameSetup{.clearColor = {0, 0, 0, 1}});
-  const Image blurred = drawOne([&](Renderer& r) {
+  const Picture sharp = drawOne([&](Renderer& r) { stripes(r); }, FrameSetup{.clearColor = {0, 0, 0, 1}});
+  const Picture blurred = drawOne([&](Renderer& r) {
     stripes(r);
     r.drawUiBlur({640, 0, 640, 720}, 1.25f, {1, 1, 1, 1});
     r.drawUiRect({700, 300, 50, 50}, {1, 0, 0, 1});  // drawn after the blur: stays sharp
   }, FrameSetup{.clearColor = {0, 0, 0, 1}});
-  auto contrast = [](const Image& img, int x0) {
+  auto contrast = [](const Picture& img, int x0) {
     float lo = 1, hi = 0;
     for (int x = x0; x < x0 + 64; ++x) {
       lo = std::min(lo, img.at(x, 100).r);
@@ -303,7 +303,7 @@ TEST_F(RenderGuiTest, MenuBlurSoftensWhatLiesBehind) {
   EXPECT_GT(contrast(blurred, 200), 0.9f) << "outside the blur stays sharp";
   EXPECT_TRUE(near(blurred.at(725, 325), {1, 0, 0, 1}));
   // The tint colours the blur.
-  const Image tinted = drawOne([&](Renderer& r) {
+  const Picture tinted = drawOne([&](Renderer& r) {
     stripes(r);
     r.drawUiBlur({640, 0, 640, 720}, 1.25f, {1, 0, 0, 1});
   }, FrameSetup{.clearColor = {0, 0, 0, 1}});
@@ -313,7 +313,7 @@ TEST_F(RenderGuiTest, MenuBlurSoftensWhatLiesBehind) {
 
 TEST_F(RenderGuiTest, RadialFillAndRotatedImagesLandWhereTheGeometrySays) {
   FrameSetup black{.clearColor = {0, 0, 0, 1}};
-  const Image img = drawOne([&](Renderer& r) {
+  const Picture img = drawOne([&](Renderer& r) {
     // A countdown circle half done: from the top, clockwise, so its right half shows.
     r.drawUiRect({100, 100, 200, 200}, {1, 1, 0, 1}, {}, Fill{FillMethod::Radial360, 2, 0.5f});
     UiImage turned;
@@ -332,7 +332,7 @@ TEST_F(RenderGuiTest, WideWindowGetsBarsAndTheLayoutKeepsItsShape) {
   renderer->resize(1600, 720);
   const Letterbox box = renderer->letterbox();
   EXPECT_FLOAT_EQ(box.viewX, 160);
-  const Image img = drawOne([&](Renderer& r) { r.drawUiRect({0, 0, 100, 100}, {0, 1, 0, 1}); },
+  const Picture img = drawOne([&](Renderer& r) { r.drawUiRect({0, 0, 100, 100}, {0, 1, 0, 1}); },
                             FrameSetup{.clearColor = {0, 0, 1, 1}});
   ASSERT_EQ(img.width, 1600);
   EXPECT_TRUE(near(img.at(80, 360), {0, 0, 0, 1})) << "left bar";
@@ -382,7 +382,7 @@ TEST_F(RenderGuiTest, MissingFontSkipsTextWithOneLogLineAndDrawsTheRest) {
     plain.drawUiText("LEVEL 3", {0, 0, 200, 100}, 40, {1, 1, 1, 1});
     plain.endFrame();
   }
-  const Image img = plain.readPixels();
+  const Picture img = plain.readPixels();
   EXPECT_EQ(countPixels(img, {0, 0, 200, 100}, [](glm::vec4 c) { return near(c, {0, 0, 1, 1}); }), 200 * 100);
   std::size_t lines = 0;
   for (const auto& line : log::lines()) lines += line.find("font missing") != std::string::npos;

@@ -10,9 +10,9 @@
 namespace bd::testing {
 
 struct TestScene {
-  static constexpr UiRect kPanel{40, 40, 420, 200};
-  static constexpr UiRect kText{60, 50, 380, 90};
-  static constexpr UiRect kBar{60, 170, 380, 40};
+  static constexpr ScreenRect kPanel{40, 40, 420, 200};
+  static constexpr ScreenRect kText{60, 50, 380, 90};
+  static constexpr ScreenRect kBar{60, 170, 380, 40};
   static constexpr glm::vec4 kPanelColor{0.10f, 0.20f, 0.55f, 1};
   static constexpr glm::vec4 kBarBack{0.25f, 0.25f, 0.25f, 1};
   static constexpr glm::vec4 kBarFill{0.10f, 0.85f, 0.20f, 1};

@@ -6,7 +6,7 @@
 
 namespace bd {
 
-struct AudioClip {
+struct PcmClip {
   std::string name;
   int sampleRate = 44100;  // samples per second
   bool loopable = false;   // its end joins its start without a click

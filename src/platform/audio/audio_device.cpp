@@ -72,7 +72,7 @@ void AudioDevice::close() {
   m_device = false;
 }
 
-Mix_Chunk* AudioDevice::chunkFor(const AudioClip* clip) {
+Mix_Chunk* AudioDevice::chunkFor(const PcmClip* clip) {
   if (!m_device || !clip || clip->samples.empty()) return nullptr;
   if (auto it = m_chunks.find(clip); it != m_chunks.end()) return it->second.chunk;
   Chunk c;
@@ -125,7 +125,7 @@ void AudioDevice::destroyVoice(VoiceId id) {
   }
 }
 
-void AudioDevice::play(VoiceId id, const AudioClip* clip, float volume, bool loop) {
+void AudioDevice::play(VoiceId id, const PcmClip* clip, float volume, bool loop) {
   Voice* v = voice(id);
   if (!v) return;
   if (!clip || clip->samples.empty()) {
@@ -171,7 +171,7 @@ float AudioDevice::volume(VoiceId id) const {
   return v ? v->volume : 0.0f;
 }
 
-const AudioClip* AudioDevice::clip(VoiceId id) const {
+const PcmClip* AudioDevice::clip(VoiceId id) const {
   const Voice* v = voice(id);
   return v ? v->clip : nullptr;
 }
@@ -181,7 +181,7 @@ double AudioDevice::position(VoiceId id) const {
   return v ? v->position : 0.0;
 }
 
-void AudioDevice::playOneShot(const AudioClip* clip, float volume) {
+void AudioDevice::playOneShot(const PcmClip* clip, float volume) {
   if (!clip || clip->samples.empty()) return;
   m_oneShots.push_back(clip->lengthSeconds());
   if (Mix_Chunk* c = chunkFor(clip)) {
@@ -198,7 +198,7 @@ void AudioDevice::engineEffect(int, void* stream, int length, void* self) {
                    EngineResampler::rateForRevs(d->m_revs.load()));
 }
 
-void AudioDevice::startEngine(const AudioClip* clip, float volume) {
+void AudioDevice::startEngine(const PcmClip* clip, float volume) {
   stopEngine();
   if (!clip || clip->samples.empty()) return;
   m_engineVolume = clampVolume(volume);

@@ -43,19 +43,19 @@ class AudioDevice {
   VoiceId createVoice();
   void destroyVoice(VoiceId voice);
   // Starts `clip` from its beginning; volume 0..1 (clamped). A null clip stops the voice.
-  void play(VoiceId voice, const AudioClip* clip, float volume = 1.0f, bool loop = false);
+  void play(VoiceId voice, const PcmClip* clip, float volume = 1.0f, bool loop = false);
   void stop(VoiceId voice);
   bool isPlaying(VoiceId voice) const;
   void setVolume(VoiceId voice, float volume);
   float volume(VoiceId voice) const;
-  const AudioClip* clip(VoiceId voice) const;
+  const PcmClip* clip(VoiceId voice) const;
   // Seconds into the clip, as tracked by update().
   double position(VoiceId voice) const;
 
-  void playOneShot(const AudioClip* clip, float volume = 1.0f);
+  void playOneShot(const PcmClip* clip, float volume = 1.0f);
   int oneShotsPlaying() const;
 
-  void startEngine(const AudioClip* clip, float volume = 1.0f);
+  void startEngine(const PcmClip* clip, float volume = 1.0f);
   void stopEngine();
   bool enginePlaying() const { return m_engineOn; }
   // 0 = idle, 1 = full revs (clamped); the hum's speed follows (EngineResampler::rateForRevs).
@@ -71,7 +71,7 @@ class AudioDevice {
  private:
   struct Voice {
     bool live = false;
-    const AudioClip* clip = nullptr;
+    const PcmClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
     bool playing = false;
@@ -84,7 +84,7 @@ class AudioDevice {
   Voice* voice(VoiceId id);
   const Voice* voice(VoiceId id) const;
   int channelOf(VoiceId id) const { return static_cast<int>(id.value); }  // channel 0 is the engine
-  Mix_Chunk* chunkFor(const AudioClip* clip);
+  Mix_Chunk* chunkFor(const PcmClip* clip);
   static void engineEffect(int channel, void* stream, int length, void* self);
 
   bool m_device = false;
@@ -93,7 +93,7 @@ class AudioDevice {
   int m_outputRate = 44100;
   std::vector<Voice> m_voices;
   std::vector<double> m_oneShots;  // seconds left of each one-shot
-  std::map<const AudioClip*, Chunk> m_chunks;
+  std::map<const PcmClip*, Chunk> m_chunks;
   Chunk m_silence;
   EngineResampler m_engine;
   std::atomic<float> m_revs{0};

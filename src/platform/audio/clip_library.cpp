@@ -5,14 +5,14 @@
 
 namespace bd {
 
-const AudioClip* ClipLibrary::get(std::string_view name) {
+const PcmClip* ClipLibrary::get(std::string_view name) {
   if (auto it = m_clips.find(name); it != m_clips.end()) return it->second.get();
-  auto clip = std::make_unique<AudioClip>();
+  auto clip = std::make_unique<PcmClip>();
   if (!synth::make(name, *clip)) {
     if (m_reported.emplace(std::string(name), true).second) log::warn("no sound clip named \"" + std::string(name) + "\"");
     return nullptr;
   }
-  const AudioClip* p = clip.get();
+  const PcmClip* p = clip.get();
   m_clips.emplace(std::string(name), std::move(clip));
   return p;
 }

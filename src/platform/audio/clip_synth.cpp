@@ -27,8 +27,8 @@ void Buffer::add(std::size_t index, float v) {
   else if (wrap && !data.empty()) data[index % data.size()] += v;
 }
 
-AudioClip Buffer::finish(const ClipInfo& info, float peak) const {
-  AudioClip clip;
+PcmClip Buffer::finish(const ClipInfo& info, float peak) const {
+  PcmClip clip;
   clip.name = info.name;
   clip.sampleRate = kSampleRate;
   clip.loopable = info.loopable;
@@ -42,7 +42,7 @@ AudioClip Buffer::finish(const ClipInfo& info, float peak) const {
   return clip;
 }
 
-bool make(std::string_view name, AudioClip& out) {
+bool make(std::string_view name, PcmClip& out) {
   const ClipInfo* ci = info(name);
   if (!ci) return false;
   Buffer b;

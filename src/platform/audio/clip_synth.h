@@ -22,7 +22,7 @@ struct ClipInfo {
 const std::vector<ClipInfo>& clips();
 const ClipInfo* info(std::string_view name);
 // False for a name not in clips().
-bool make(std::string_view name, AudioClip& out);
+bool make(std::string_view name, PcmClip& out);
 
 // Shared by the music and effect makers: a float buffer of the clip's length, mixed into, then
 // written out at a peak of `peak` (0..1 of full scale).
@@ -30,7 +30,7 @@ struct Buffer {
   std::vector<float> data;
   bool wrap = false;  // a looping clip: sound past the end continues at the start
   void add(std::size_t index, float v);
-  AudioClip finish(const ClipInfo& info, float peak) const;
+  PcmClip finish(const ClipInfo& info, float peak) const;
 };
 
 void makeMusic(const ClipInfo& info, Buffer& buffer);

@@ -10,7 +10,7 @@ float EngineResampler::rateForRevs(float revs) {
   return kIdleRate + (kFullRate - kIdleRate) * std::clamp(revs, 0.0f, 1.0f);
 }
 
-void EngineResampler::setClip(const AudioClip* clip) {
+void EngineResampler::setClip(const PcmClip* clip) {
   m_clip = clip && !clip->samples.empty() ? clip : nullptr;
   m_position = 0;
 }

@@ -14,8 +14,8 @@ class EngineResampler {
   static constexpr float kFullRate = 2.0f;
   static float rateForRevs(float revs);
 
-  void setClip(const AudioClip* clip);
-  const AudioClip* clip() const { return m_clip; }
+  void setClip(const PcmClip* clip);
+  const PcmClip* clip() const { return m_clip; }
   // Writes `frames` stereo frames of 16-bit samples at `outputRate` Hz, moving from the current
   // speed to `targetRate` across the block so changes do not click. Silence without a clip.
   void fill(std::int16_t* stereo, int frames, int outputRate, float targetRate);
@@ -23,7 +23,7 @@ class EngineResampler {
   double position() const { return m_position; }
 
  private:
-  const AudioClip* m_clip = nullptr;
+  const PcmClip* m_clip = nullptr;
   double m_position = 0;  // in clip samples
   float m_rate = kIdleRate;
 };

@@ -57,7 +57,7 @@ glm::ivec2 FontCache::measure(std::string_view text, int pixelSize, bool bold) {
   return {w, h};
 }
 
-Image FontCache::render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+Picture FontCache::render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
   TTF_Font* f = font(pixelSize, bold);
   if (!f || text.empty()) return {};
   const std::string s(text);
@@ -71,7 +71,7 @@ Image FontCache::render(std::string_view text, int pixelSize, bool bold, int wra
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
   if (!rgba) return {};
-  Image img(rgba->w, rgba->h);
+  Picture img(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(img.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,

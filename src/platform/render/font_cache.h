@@ -34,7 +34,7 @@ class FontCache {
   // White text on transparent, in pixels of `pixelSize` font size. Lines break at '\n' and, when
   // wrapWidth > 0, wherever a line would pass wrapWidth pixels; lines line up by `align`'s
   // horizontal part. Empty when the text is empty or the font is missing.
-  Image render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
+  Picture render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
   // Size in pixels of one line of text; zero when the font is missing.
   glm::ivec2 measure(std::string_view text, int pixelSize, bool bold);
   bool available(bool bold);

@@ -12,11 +12,11 @@ namespace bd::art {
 // "white", "checker", "asphalt", "grass", "concrete", "wood", "stars".
 const std::vector<std::string>& textureNames();
 // False (and `out` left empty) for a name not in textureNames().
-bool makeTexture(std::string_view name, Image& out);
+bool makeTexture(std::string_view name, Picture& out);
 
 // "sky_day", "sky_dusk", "sky_night_city", "sky_space".
 const std::vector<std::string>& skyNames();
 // Six faces of faceSize x faceSize pixels. False for a name not in skyNames().
-bool makeSky(std::string_view name, CubemapImage& out, int faceSize = 256);
+bool makeSky(std::string_view name, CubemapPicture& out, int faceSize = 256);
 
 }  // namespace bd::art

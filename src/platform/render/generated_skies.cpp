@@ -116,18 +116,18 @@ const std::vector<std::string>& skyNames() {
   return names;
 }
 
-bool makeSky(std::string_view name, CubemapImage& out, int faceSize) {
+bool makeSky(std::string_view name, CubemapPicture& out, int faceSize) {
   std::function<vec3(const vec3&)> fn;
   if (name == "sky_day") fn = day;
   else if (name == "sky_dusk") fn = dusk;
   else if (name == "sky_night_city") fn = nightCity;
   else if (name == "sky_space") fn = space;
-  out = CubemapImage();
+  out = CubemapPicture();
   if (!fn || faceSize <= 0) return false;
   out.size = faceSize;
   for (int f = 0; f < 6; ++f) {
-    Image& img = out.faces[static_cast<std::size_t>(f)];
-    img = Image(faceSize, faceSize);
+    Picture& img = out.faces[static_cast<std::size_t>(f)];
+    img = Picture(faceSize, faceSize);
     for (int y = 0; y < faceSize; ++y) {
       for (int x = 0; x < faceSize; ++x) {
         const float s = (static_cast<float>(x) + 0.5f) / static_cast<float>(faceSize);

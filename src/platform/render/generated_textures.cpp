@@ -19,8 +19,8 @@ float smoothstep(float a, float b, float x) {
 }
 
 // u, v in 0..1 across the texture, v downwards in rows.
-Image paint(int size, const std::function<glm::vec4(float u, float v, int x, int y)>& fn) {
-  Image img(size, size);
+Picture paint(int size, const std::function<glm::vec4(float u, float v, int x, int y)>& fn) {
+  Picture img(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
@@ -106,8 +106,8 @@ const std::vector<std::string>& textureNames() {
   return names;
 }
 
-bool makeTexture(std::string_view name, Image& out) {
-  out = Image();
+bool makeTexture(std::string_view name, Picture& out) {
+  out = Picture();
   if (name == "white") out = paint(4, [](float, float, int, int) { return glm::vec4(1); });
   else if (name == "checker") out = paint(kSize, checker);
   else if (name == "asphalt") out = paint(kSize, asphalt);

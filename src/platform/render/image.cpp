@@ -7,13 +7,13 @@
 
 namespace bd {
 
-glm::vec4 Image::at(int x, int y) const {
+glm::vec4 Picture::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return glm::vec4(0);
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
   return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
-void Image::set(int x, int y, const glm::vec4& colour) {
+void Picture::set(int x, int y, const glm::vec4& colour) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
   const glm::vec4 c = glm::clamp(colour, 0.0f, 1.0f) * 255.0f + 0.5f;

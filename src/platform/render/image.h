@@ -10,13 +10,13 @@
 
 namespace bd {
 
-struct Image {
+struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
 
-  Image() = default;
-  Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  Picture() = default;
+  Picture(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
   bool empty() const { return width <= 0 || height <= 0; }
   // Colour at (x, y) as 0..1 floats; outside the picture reads transparent black.
   glm::vec4 at(int x, int y) const;
@@ -24,9 +24,9 @@ struct Image {
 };
 
 // Faces in the order the GPU expects: +x, -x, +y, -y, +z, -z.
-struct CubemapImage {
+struct CubemapPicture {
   int size = 0;
-  std::array<Image, 6> faces;
+  std::array<Picture, 6> faces;
 };
 
 // The world direction a cubemap face pixel shows, for (s, t) in 0..1 across the face as stored

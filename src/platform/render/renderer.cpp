@@ -289,7 +289,7 @@ TextureId Renderer::uploadTexture(int width, int height, const std::uint8_t* rgb
   return storeTexture(r, id, GL_TEXTURE_2D);
 }
 
-TextureId Renderer::uploadTexture(const Image& image, const TextureOptions& o) {
+TextureId Renderer::uploadTexture(const Picture& image, const TextureOptions& o) {
   if (image.empty()) return {};
   return uploadTexture(image.width, image.height, image.rgba.data(), o);
 }
@@ -314,7 +314,7 @@ CubemapId Renderer::uploadCubemap(int size, const std::array<const std::uint8_t*
   return storeTexture(r, id, GL_TEXTURE_CUBE_MAP);
 }
 
-CubemapId Renderer::uploadCubemap(const CubemapImage& c) {
+CubemapId Renderer::uploadCubemap(const CubemapPicture& c) {
   std::array<const std::uint8_t*, 6> faces{};
   for (std::size_t f = 0; f < 6; ++f) {
     if (c.faces[f].width != c.size || c.faces[f].height != c.size) return {};
@@ -358,10 +358,10 @@ int Renderer::Impl::resolveShader(const std::string& name) {
 
 const RenderStats& Renderer::stats() const { return m_impl->stats; }
 
-Image Renderer::readPixels() const {
+Picture Renderer::readPixels() const {
   const Impl& r = *m_impl;
   if (!r.ready) return {};
-  Image img(r.width, r.height);
+  Picture img(r.width, r.height);
   std::vector<std::uint8_t> raw(img.rgba.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -377,7 +377,7 @@ Image Renderer::readPixels() const {
 }
 
 bool Renderer::saveScreenshot(const std::filesystem::path& path) const {
-  const Image img = readPixels();
+  const Picture img = readPixels();
   if (img.empty()) {
     log::warn("screenshot not written: no frame has been drawn");
     return false;

@@ -48,10 +48,10 @@ struct DrawFlags {
 };
 
 struct UiImage {
-  UiRect rect;
+  ScreenRect rect;
   glm::vec4 color{1, 1, 1, 1};
   TextureId texture;               // none draws plain colour
-  UiRect uv{0, 0, 1, 1};           // part of the texture shown; (0, 0) is its bottom-left
+  ScreenRect uv{0, 0, 1, 1};           // part of the texture shown; (0, 0) is its bottom-left
   Fill fill;
   float rotation = 0;              // degrees, clockwise on screen, about the pivot
   glm::vec2 pivot{0.5f, 0.5f};     // in the rect's unit square, top-left origin
@@ -98,10 +98,10 @@ class Renderer {
   void releaseMesh(MeshId mesh);
   // Rows of `rgba` run from the top of the picture; uv (0, 0) samples its bottom-left corner.
   TextureId uploadTexture(int width, int height, const std::uint8_t* rgba, const TextureOptions& options = {});
-  TextureId uploadTexture(const Image& image, const TextureOptions& options = {});
+  TextureId uploadTexture(const Picture& image, const TextureOptions& options = {});
   // Faces +x, -x, +y, -y, +z, -z, each size x size RGBA rows as the GPU's cubemap rules lay them.
   CubemapId uploadCubemap(int size, const std::array<const std::uint8_t*, 6>& faces);
-  CubemapId uploadCubemap(const CubemapImage& cubemap);
+  CubemapId uploadCubemap(const CubemapPicture& cubemap);
   void releaseTexture(TextureId texture);
 
   bool hasShader(std::string_view name) const;
@@ -112,12 +112,12 @@ class Renderer {
   // A backdrop behind every mesh, normally the "Skybox/Cubemap" look with its "_Tex" cubemap.
   void drawSky(const MaterialParams& material);
   void drawUiRect(const UiImage& image);
-  void drawUiRect(const UiRect& rect, const glm::vec4& color, TextureId texture = {}, const Fill& fill = {});
+  void drawUiRect(const ScreenRect& rect, const glm::vec4& color, TextureId texture = {}, const Fill& fill = {});
   // fontSize in reference units. Text wraps at the rect's width and is placed in it by `align`.
-  void drawUiText(std::string_view text, const UiRect& rect, float fontSize, const glm::vec4& color,
+  void drawUiText(std::string_view text, const ScreenRect& rect, float fontSize, const glm::vec4& color,
                   TextAlign align = TextAlign::MiddleCenter, bool bold = false);
   // Blurs what has been drawn behind the rect so far ("UI/MenuBlur"), tinted by colour.
-  void drawUiBlur(const UiRect& rect, float distortion, const glm::vec4& color);
+  void drawUiBlur(const ScreenRect& rect, float distortion, const glm::vec4& color);
   // Size in reference units of one line of text at fontSize.
   glm::vec2 measureText(std::string_view text, float fontSize, bool bold = false);
   // Draws the frame's list and shows it in the window's frame buffer (swap the window after).
@@ -125,7 +125,7 @@ class Renderer {
 
   const RenderStats& stats() const;
   // The last frame, top row first, opaque.
-  Image readPixels() const;
+  Picture readPixels() const;
   bool saveScreenshot(const std::filesystem::path& path) const;
 
   struct Impl;

@@ -47,7 +47,7 @@ void Renderer::drawUiRect(const UiImage& image) {
   r.addUiTriangles(buildFillTriangles(image.fill), image, tex);
 }
 
-void Renderer::drawUiRect(const UiRect& rect, const glm::vec4& color, TextureId texture, const Fill& fill) {
+void Renderer::drawUiRect(const ScreenRect& rect, const glm::vec4& color, TextureId texture, const Fill& fill) {
   UiImage image;
   image.rect = rect;
   image.color = color;
@@ -56,7 +56,7 @@ void Renderer::drawUiRect(const UiRect& rect, const glm::vec4& color, TextureId 
   drawUiRect(image);
 }
 
-void Renderer::drawUiBlur(const UiRect& rect, float distortion, const glm::vec4& color) {
+void Renderer::drawUiBlur(const ScreenRect& rect, float distortion, const glm::vec4& color) {
   Impl& r = *m_impl;
   if (!r.ready || !r.inFrame || rect.width <= 0 || rect.height <= 0) return;
   UiImage image;
@@ -75,7 +75,7 @@ glm::vec2 Renderer::measureText(std::string_view text, float fontSize, bool bold
   return glm::vec2(r.fonts->measure(text, px, bold)) / r.box.scale;
 }
 
-void Renderer::drawUiText(std::string_view text, const UiRect& rect, float fontSize, const glm::vec4& color,
+void Renderer::drawUiText(std::string_view text, const ScreenRect& rect, float fontSize, const glm::vec4& color,
                           TextAlign align, bool bold) {
   Impl& r = *m_impl;
   if (!r.ready || !r.inFrame || text.empty() || fontSize <= 0 || !r.fonts) return;
@@ -85,7 +85,7 @@ void Renderer::drawUiText(std::string_view text, const UiRect& rect, float fontS
   TextKey key{std::string(text), px, bold, wrap, horizontalPart(align)};
   auto it = r.texts.find(key);
   if (it == r.texts.end()) {
-    const Image img = r.fonts->render(text, px, bold, wrap, align);
+    const Picture img = r.fonts->render(text, px, bold, wrap, align);
     if (img.empty()) return;  // the font is missing (already reported)
     TextEntry e;
     e.texture = uploadTexture(img, {false, false, false});

@@ -8,7 +8,7 @@ namespace bd {
 
 TextureId TextureLibrary::get(std::string_view name) {
   if (auto it = m_made.find(name); it != m_made.end()) return it->second;
-  Image img;
+  Picture img;
   if (!art::makeTexture(name, img)) {
     if (m_unknown.emplace(name).second) log::warn("no texture named \"" + std::string(name) + "\"");
     return {};
@@ -20,7 +20,7 @@ TextureId TextureLibrary::get(std::string_view name) {
 
 CubemapId SkyLibrary::get(std::string_view name) {
   if (auto it = m_made.find(name); it != m_made.end()) return it->second;
-  CubemapImage cube;
+  CubemapPicture cube;
   if (!art::makeSky(name, cube, m_faceSize)) {
     if (m_unknown.emplace(name).second) log::warn("no sky named \"" + std::string(name) + "\"");
     return {};

@@ -9,7 +9,7 @@
 namespace bd {
 
 // A rectangle in reference units (1280x720 layout, top-left origin, y down).
-struct UiRect {
+struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "ads/ad_placeholders.h"
 #include "ads/ad_plugin.h"
 #include "ads/app_open_ad_manager.h"
+#include "ads/interstitial_rule.h"
 #include "ads/kestrel_ads_manager.h"
 #include "ads/plugins_initialization.h"
 #include "ads/rewarded_request.h"

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace bd::test {
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark (the window ones under a virtual display) and prints the figures.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" "$root/build" -DBD_BUILD_BENCH=ON
+for b in $(find "$root/build/bench" -maxdepth 3 -type f -executable -name '*_bench' | sort); do
+  echo "== $(basename "$b")"
+  case "$b" in
+    *render*|*window*) xvfb-run -a -s "-screen 0 1280x720x24" "$b" ;;
+    *) "$b" ;;
+  esac
+done

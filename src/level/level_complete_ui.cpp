@@ -1,7 +1,7 @@
 #include "level/level_complete_ui.h"
 
 #include "ads/ad_plugin.h"
-#include "ads/plugins_initialization.h"
+#include "ads/interstitial_rule.h"
 #include "level/main_script.h"
 #include "level/scene_calls.h"
 #include "platform/core/log.h"
@@ -47,8 +47,7 @@ void LevelCompleteUI::OpenDoubleReward() {
 }
 
 void LevelCompleteUI::DoubleNoThanks() {
-  if (PluginsInitialization::isPluginInitialized)
-    if (AdPlugin* ads = AdPlugin::Instance()) ads->ShowInterstitial(kDoubleRewardPlacement);
+  interstitial_rule::request(kDoubleRewardPlacement);
   OpenCompleteButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/ad_placeholders.h"
 #include "ads/ad_plugin.h"
+#include "ads/interstitial_rule.h"
 #include "ads/plugins_initialization.h"
 #include "level/scene_calls.h"
 #include "level/time_system.h"
@@ -274,13 +275,7 @@ void MainScript::JumpAction(bool Action) {
   if (cam) cam->ThirdPerson();
 }
 
-void MainScript::ShowAd(int index) {
-  if (!PluginsInitialization::isPluginInitialized) {
-    log::info("Plugin not initilized...");
-    return;
-  }
-  if (AdPlugin* ads = AdPlugin::Instance()) ads->ShowInterstitial(index);
-}
+void MainScript::ShowAd(int index) { interstitial_rule::request(index, true); }
 
 void MainScript::NextLevelButton() {
   Time::setTimeScale(1.0f);

@@ -1,7 +1,6 @@
 #include "level/timerscript.h"
 
-#include "ads/ad_plugin.h"
-#include "ads/plugins_initialization.h"
+#include "ads/interstitial_rule.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "remote/remote_config.h"
@@ -22,8 +21,7 @@ void timerscript::onFrame() {
     return;
   }
   if (!onceShown) {
-    if (PluginsInitialization::isPluginInitialized)
-      if (AdPlugin* ads = AdPlugin::Instance()) ads->ShowInterstitial(kCountdownPlacement);
+    interstitial_rule::request(kCountdownPlacement);
     onceShown = true;
   }
   log::info("Timecheck");

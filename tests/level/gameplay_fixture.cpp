@@ -1,0 +1,144 @@
+#include "gameplay_fixture.h"
+
+#include "ads/ads.h"
+#include "platform/audio/model/audio_model.h"
+#include "platform/device/device.h"
+#include "platform/physics/components/physics_components.h"
+#include "platform/render/model/render_model.h"
+#include "platform/services/services.h"
+#include "platform/vehicle/controller/vehicle_controller.h"
+#include "progress/progress.h"
+#include "remote/remote.h"
+#include "remote/remote_config.h"
+#include "track/track.h"
+#include "ads/plugins_initialization.h"
+
+#include <cmath>
+
+namespace bd::test {
+
+void registerEverything() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerRenderModel();
+  registerUiModel();
+  registerAudioModel([](const std::string&) { return 1.0f; });
+  registerPhysicsComponents();
+  registerVehicleComponents();
+  registerServiceTypes();
+  registerProgressTypes();
+  registerAdTypes();
+  registerRemoteTypes();
+  registerLevelTypes();
+  registerTrackTypes();
+}
+
+void resetWorld() {
+  log::setEcho(false);
+  SceneManager::get().shutdown();
+  Runtime::get().resetForTests();
+  PhysicsSystem::get().resetForTests();
+  Runtime::get().setPhysics(&PhysicsSystem::get());
+  UiSystem::get().reset();
+  SettingsStore::instance().resetForTests();
+  Device::resetForTests();
+  Device::setHeadless(true);
+  Device::overrideMemoryMB(4096);
+  VehicleController::setInputOverride(std::nullopt);
+  DataStorage::current_level = 0;
+  DataStorage::current_vehicle = 0;
+  DataStorage::level_complete = false;
+  DataStorage::Level_Fail = false;
+  DataStorage::IsPause = false;
+  DataStorage::InBrakezone = false;
+  DataStorage::AutoBraking = false;
+  PluginsInitialization::isPluginInitialized = false;
+  RemoteConfig::interstitial_countdown = 0;
+  RenderSettings::skybox().reset();
+  log::clearMemory();
+}
+
+void useGameBuildList() {
+  const std::filesystem::path scenes = std::filesystem::path(BD_SOURCE_DIR) / "assets" / "scenes";
+  SceneManager::get().setBuildList({
+      {0, "Startup", scenes / "startup.json"},
+      {1, "MainMenu", {}},
+      {2, "ModeSelection", {}},
+      {3, "LevelSelection", {}},
+      {4, "Selection", {}},
+      {5, "EnvSelection", {}},
+      {6, "Loading", {}},
+      {7, "GamePlay", scenes / "gameplay" / "gameplay.json"},
+  });
+}
+
+void GamePlayTest::SetUp() {
+  registerEverything();
+  resetWorld();
+  useGameBuildList();
+  std::string error;
+  ASSERT_TRUE(SceneManager::get().loadNow(*SceneManager::get().entry(0), &error)) << error;
+  chooseMode(0);
+}
+
+void GamePlayTest::TearDown() {
+  SceneManager::get().shutdown();
+  Runtime::get().resetForTests();
+  PhysicsSystem::get().resetForTests();
+}
+
+void GamePlayTest::loadLevel(int level, int vehicle) {
+  DataStorage::current_level = level;
+  DataStorage::current_vehicle = vehicle;
+  SceneManager::get().loadScene("GamePlay");
+  frames(1);
+  ASSERT_EQ(sceneName(), "GamePlay") << SceneManager::get().lastError();
+  ASSERT_NE(MainScript::Instance(), nullptr);
+}
+
+void GamePlayTest::start() { ASSERT_TRUE(press("StartButton")); }
+
+void GamePlayTest::frames(int n) {
+  for (int i = 0; i < n; ++i) Runtime::get().frame();
+}
+
+void GamePlayTest::seconds(float s) {
+  frames(static_cast<int>(std::ceil(s / Runtime::get().fixedFrameTime() - 1e-3f)));
+}
+
+MainScript& GamePlayTest::main() const {
+  MainScript* m = MainScript::Instance();
+  if (!m) throw std::runtime_error("no MainScript in the loaded scenes");
+  return *m;
+}
+
+SceneObject& GamePlayTest::object(const std::string& name) {
+  SceneObject* o = findObject(name);
+  if (!o) throw std::runtime_error("no object '" + name + "'");
+  return *o;
+}
+
+bool GamePlayTest::shown(const std::string& name) { return object(name).activeInHierarchy(); }
+
+std::string GamePlayTest::textOf(const std::string& name) {
+  Text* t = object(name).getBehaviour<Text>();
+  return t ? t->text : std::string("<no text>");
+}
+
+bool GamePlayTest::press(const std::string& name) {
+  Button* b = object(name).getBehaviour<Button>();
+  return b && UiSystem::press(*b);
+}
+
+std::string GamePlayTest::sceneName() {
+  Scene* s = SceneManager::get().activeScene();
+  return s ? s->name() : std::string();
+}
+
+void GamePlayTest::chooseMode(int mode) {
+  SettingsStore::instance().setString("SimpleMode", mode == 0 ? "true" : "false");
+  DataStorage::CurrentMode(mode);
+}
+
+}  // namespace bd::test

@@ -147,8 +147,13 @@ bool navigate(Cursor& c, std::string_view key, std::string& error) {
         c = cursorForField(b, *f);
         return true;
       }
+      // Not a field: perhaps a property of its object (name, active, ...) or a sibling behaviour.
+      const std::string typeName = c.typeInfo ? c.typeInfo->name : std::string("the behaviour");
       c = cursorForObject(&b->object());
-      return navigateObject(c, key, error);
+      if (navigateObject(c, key, error)) return true;
+      error = "no field '" + std::string(key) + "' in " + typeName + " (nor a property, behaviour or child of '" +
+              b->object().path() + "')";
+      return false;
     }
     case Cursor::Kind::Property:
     case Cursor::Kind::ObjectProperty: {

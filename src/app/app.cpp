@@ -1,0 +1,195 @@
+#include "app/app.h"
+
+#include "platform/core/log.h"
+#include "platform/core/main_thread.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/device/device.h"
+#include "platform/physics/components/physics_components.h"
+#include "platform/store/settings_store.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+#ifndef BD_VERSION
+#define BD_VERSION "0.1.0"
+#endif
+
+namespace bd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage = R"(Busdrive - drive a bus through timed levels.
+
+Usage: busdrive [options]
+
+  --headless             run without a window (same scenes, physics and rules)
+  --script FILE|-        headless: run driver commands from FILE or standard input
+  --demo                 headless: let the autopilot drive the first simple level
+  --data-dir DIR         keep settings and logs in DIR
+                         (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
+  --fresh                start with empty data (a new temporary folder unless --data-dir)
+  --level N              start level N (0-14) directly in the gameplay scene
+  --vehicle V            with --level: drive vehicle V (0-8)
+  --window WxH           window size (default 1280x720)
+  --fullscreen           start in full screen (F11 switches)
+  --screenshot FILE      write a PNG of the frame after --after seconds, then quit
+  --after SECONDS        when to take the screenshot (default 1)
+  --help, --version
+)";
+
+bool parseInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Files of ours in a data directory: a --fresh start removes only these.
+void clearOwnData(const fs::path& dir) {
+  std::error_code ec;
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "busdrive.log"})
+    fs::remove(dir / name, ec);
+  fs::remove_all(dir / "CP Plugin", ec);
+}
+
+}  // namespace
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "busdrive " << BD_VERSION << "\n";
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--demo") {
+      o.demo = true;
+    } else if (a == "--fresh") {
+      o.fresh = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--script" && value(v)) {
+      o.script = v;
+    } else if (a == "--data-dir" && value(v)) {
+      o.dataDir = v;
+    } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0 && o.level <= 14) {
+    } else if (a == "--vehicle" && value(v) && parseInt(v, o.vehicle) && o.vehicle >= 0 && o.vehicle <= 8) {
+    } else if (a == "--window" && value(v)) {
+      const auto x = v.find('x');
+      if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) || !parseInt(v.substr(x + 1), o.height) ||
+          o.width < 320 || o.height < 200 || o.width > 16384 || o.height > 16384) {
+        std::cerr << "busdrive: --window takes WIDTHxHEIGHT, e.g. 1280x720\n";
+        return 2;
+      }
+    } else if (a == "--screenshot" && value(v)) {
+      o.screenshot = v;
+    } else if (a == "--after" && value(v)) {
+      char* end = nullptr;
+      o.screenshotAfter = std::strtod(v.c_str(), &end);
+      if (!end || *end || o.screenshotAfter < 0) {
+        std::cerr << "busdrive: --after takes a number of seconds\n";
+        return 2;
+      }
+    } else {
+      std::cerr << "busdrive: unknown or incomplete argument '" << a << "' (see --help)\n";
+      return 2;
+    }
+  }
+  if (!o.script.empty() && !o.headless) {
+    std::cerr << "busdrive: --script needs --headless\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
+fs::path assetsDirectory() {
+  if (const char* env = std::getenv("BUSDRIVE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/busdrive/assets"})
+      if (fs::is_directory(candidate / "scenes", ec)) return candidate;
+  }
+  return fs::path(BD_SOURCE_DIR) / "assets";
+}
+
+bool App::start() {
+  Device::setHeadless(m_options.headless);
+  fs::path data = m_options.dataDir;
+  if (data.empty() && m_options.fresh) {
+    char tmpl[] = "/tmp/busdrive-fresh-XXXXXX";
+    if (char* made = mkdtemp(tmpl)) data = made;
+  }
+  if (data.empty()) data = Device::defaultDataDirectory();
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  if (m_options.fresh) clearOwnData(data);
+  Device::setDataDirectory(data);
+  log::openFile(data / "busdrive.log");
+  if (m_options.headless) log::setEcho(false);  // the driver's replies own standard output
+  Device::installSignalHandlers();
+
+  SettingsStore::instance().open(data / "settings.db");
+  registerAllTypes();
+  linkPlatformToGame();
+
+  Runtime& rt = Runtime::get();
+  rt.setPhysics(&PhysicsSystem::get());
+  rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
+
+  setBuildList(assetsDirectory());
+  const BuildEntry* first = SceneManager::get().entry(0);
+  std::string error;
+  if (!first || !SceneManager::get().loadNow(*first, &error)) {
+    std::cerr << "busdrive: the start-up scene could not be loaded: " << error << "\n";
+    return false;
+  }
+  m_driver.stepFrame = [this] { frame(); };
+  addGameCommands(m_driver);
+  return true;
+}
+
+void App::frame(float realSeconds) {
+  Device::pollSignals();
+  Runtime::get().frame(realSeconds);
+}
+
+int App::runHeadless() {
+  if (m_options.level >= 0) startLevel(m_options.level, m_options.vehicle);
+  if (!m_options.script.empty()) {
+    if (m_options.script == "-") return m_driver.run(std::cin, std::cout);
+    std::ifstream in(m_options.script);
+    if (!in) {
+      std::cerr << "busdrive: cannot read the script '" << m_options.script << "'\n";
+      return 2;
+    }
+    return m_driver.run(in, std::cout);
+  }
+  if (m_options.demo) {
+    std::istringstream demo("autopilot demo\n");
+    return m_driver.run(demo, std::cout);
+  }
+  std::cerr << "busdrive: --headless needs --script FILE|- or --demo\n";
+  return 2;
+}
+
+void App::shutdown() {
+  SceneManager::get().shutdown();
+  SettingsStore::instance().close();
+}
+
+}  // namespace bd

@@ -8,21 +8,32 @@ namespace bd {
 
 AdPlugin* AdPlugin::instance = nullptr;
 
+namespace {
+Ref<AdPlugin> g_registered;
+}  // namespace
+
+void AdPlugin::registerInstance(AdPlugin* facade) {
+  instance = facade;
+  g_registered = Ref<AdPlugin>(facade);
+}
+
 AdPlugin* AdPlugin::Instance() {
+  if (instance && g_registered.get() != instance) instance = nullptr;
   if (instance) return instance;
   if (AdPlugin* found = findObjectOfType<AdPlugin>(true)) {
-    instance = found;
+    registerInstance(found);
     found->object().dontDestroyOnLoad();
   }
   return instance;
 }
 
 void AdPlugin::onCreate() {
+  if (instance && g_registered.get() != instance) instance = nullptr;
   if (instance && instance != this) {
     SceneObject::destroy(&object());
     return;
   }
-  instance = this;
+  registerInstance(this);
   object().dontDestroyOnLoad();
 }
 

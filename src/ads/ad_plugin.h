@@ -36,6 +36,11 @@ class AdPlugin : public Behaviour {
   void onCreate() override;
   void onDestroy() override;
   static void describe(TypeBuilder<AdPlugin>& t);
+
+ private:
+  // Follows `instance`: a facade registered by the search may go without its onDestroy running
+  // (it was never shown), and must then read as none.
+  static void registerInstance(AdPlugin* facade);
 };
 
 }  // namespace bd

@@ -16,11 +16,15 @@
 #include "platform/services/services.h"
 #include "platform/render/model/render_model.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/autopilot/autopilot.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 #include "progress/progress.h"
 #include "remote/remote.h"
 #include "track/sound_manager.h"
 #include "track/track.h"
+#include "platform/store/settings_store.h"
+
+#include <iostream>
 
 namespace bd {
 
@@ -39,6 +43,7 @@ void registerAllTypes() {
   registerPhysicsComponents();
   registerVehicleComponents();
   registerPathFollower();
+  registerAutopilot();
   registerServiceTypes();
   registerAdNetworks();
   registerProgressTypes();
@@ -140,6 +145,59 @@ Driver::Json activePanels() {
   return out;
 }
 
+// The headless demo: the autopilot drives the first simple level; one line per checkpoint, the
+// finish and the outcome with the reward.
+Driver::Reply runDemo(Driver& d) {
+  using Json = Driver::Json;
+  SettingsStore& store = SettingsStore::instance();
+  if (!store.hasKey("SimpleMode")) store.setString("SimpleMode", "true");
+  if (!store.hasKey("CurrentDifficulty")) store.setString("CurrentDifficulty", "Easy");
+  startLevel(5, -1);
+  d.stepFrame();
+  MainScript* ms = MainScript::Instance();
+  if (!ms) return Driver::Reply::error("the gameplay scene did not load");
+  ms->StartGame();
+  Autopilot::get().engage();
+  const auto say = [](const Json& j) { std::cout << j.dump() << std::endl; };
+  say({{"demo", "level 1"}, {"time", ms->GameThings.size() > 5 ? ms->GameThings[5].Time : 0}});
+  Transform* lastCheckpoint = ms->PreviousCheckPoint.get();
+  bool finishSeen = false;
+  const int maxFrames = 60 * 600;
+  for (int f = 0; f < maxFrames; ++f) {
+    d.stepFrame();
+    ms = MainScript::Instance();
+    if (!ms) break;
+    if (Transform* cp = ms->PreviousCheckPoint.get(); cp && cp != lastCheckpoint) {
+      lastCheckpoint = cp;
+      say({{"checkpoint", cp->object()->name()}, {"seconds", Runtime::get().gameTime()}});
+    }
+    if (!finishSeen) {
+      // A finish line hides itself when the bus crosses it.
+      if (const TypeInfo* finish = Registry::get().find("FinishTrigger"))
+        SceneManager::get().activeScene()->forEachObject([&](SceneObject& o) {
+          if (!finishSeen && o.getBehaviour(*finish) && !o.activeSelf() && o.parent() && o.parent()->activeInHierarchy()) {
+            finishSeen = true;
+            say({{"finish", o.name()}, {"seconds", Runtime::get().gameTime()}});
+          }
+        });
+    }
+    const bool failed = ms->CanvasObj.LevelFailScreen && ms->CanvasObj.LevelFailScreen->activeInHierarchy();
+    if (DataStorage::level_complete) {
+      d.stepFrame();
+      const int reward = ms->GameThings.size() > 5 ? ms->GameThings[5].RewardCash : 0;
+      Autopilot::get().disengage();
+      return Driver::Reply::ok({{"outcome", "complete"}, {"reward", reward}, {"cash", DataStorage::Cash()},
+                                {"seconds", Runtime::get().gameTime()}});
+    }
+    if (failed) {
+      Autopilot::get().disengage();
+      return Driver::Reply::ok({{"outcome", "failed"}, {"seconds", Runtime::get().gameTime()}});
+    }
+  }
+  Autopilot::get().disengage();
+  return Driver::Reply::ok({{"outcome", "unfinished"}, {"seconds", Runtime::get().gameTime()}});
+}
+
 }  // namespace
 
 void addGameCommands(Driver& d) {
@@ -190,6 +248,20 @@ void addGameCommands(Driver& d) {
     if (a.size() == 3) yaw = vc->transform().eulerAngles().y;
     vc->place({v[0], v[1], v[2]}, yaw);
     return Reply::ok({{"place", {v[0], v[1], v[2]}}, {"yaw", yaw}});
+  });
+
+  d.addCommand("autopilot", [&d](const std::vector<std::string>& a, const std::string&) {
+    if (a.size() == 1 && a[0] == "on") {
+      VehicleController::setInputOverride(std::nullopt);  // the autopilot's inputs replace `drive`
+      Autopilot::get().engage();
+      return Reply::ok({{"autopilot", true}});
+    }
+    if (a.size() == 1 && a[0] == "off") {
+      Autopilot::get().disengage();
+      return Reply::ok({{"autopilot", false}});
+    }
+    if (a.size() == 1 && a[0] == "demo") return runDemo(d);
+    return Reply::error("autopilot on|off");
   });
 
   d.addStateKey("flags", [] {

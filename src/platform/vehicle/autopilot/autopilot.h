@@ -1,0 +1,65 @@
+#pragma once
+// The autopilot: drives a bus along a level's route through the vehicle controller's own inputs
+// (gas, brake, steering), as a player would; it never moves the bus directly. A route is an object
+// with a Route behaviour whose children, in order, are the points to pass; a RoutePoint on a point
+// sets the speed to hold there (km/h) or makes it a place to stop (a parking bay).
+#include "platform/core/registry.h"
+#include "platform/vehicle/controller/vehicle_controller.h"
+
+#include <optional>
+#include <vector>
+
+namespace bd {
+
+class RoutePoint : public Behaviour {
+ public:
+  float targetSpeed = 60.0f;  // km/h to hold from here to the next point
+  bool stop = false;          // come to a standstill here, lined up with the point's heading
+  float holdSeconds = 0.0f;   // stand still this long before going on (wait for a platform)
+  static void describe(TypeBuilder<RoutePoint>& t);
+};
+
+class Route : public Behaviour {
+ public:
+  float arrivalRadius = 5.0f;  // metres: a point counts as reached this close
+  static void describe(TypeBuilder<Route>& t);
+};
+
+class Autopilot {
+ public:
+  static Autopilot& get();
+
+  // Takes over the bus's inputs (the player's, and any `drive` override) until disengaged.
+  void engage();
+  void disengage();
+  bool engaged() const { return m_engaged; }
+
+  // The inputs for this step; also what the vehicle controller asks for while engaged.
+  DriveInput compute(const VehicleController& bus);
+
+  // The route being followed: the first active Route in the loaded scenes.
+  Route* route() const;
+  int targetIndex() const { return m_index; }
+  bool finished() const { return m_finished; }
+  void reset();
+
+ private:
+  struct Point {
+    Vec3 position;
+    float yaw;
+    float speed;
+    bool stop;
+    float hold;
+  };
+  std::vector<Point> points(const Route& r) const;
+  bool m_engaged = false;
+  int m_index = 0;
+  bool m_finished = false;
+  float m_heldFor = 0.0f;
+  Ref<Route> m_route;
+  std::function<DriveInput(const VehicleController&)> m_previous;
+};
+
+void registerAutopilot();
+
+}  // namespace bd

@@ -8,11 +8,14 @@
 #include "level/main_script.h"
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/registry.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/ads/ad_network_settings.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/ads/app_open_network.h"
 #include "platform/services/services.h"
 #include "platform/render/model/render_model.h"
 #include "platform/ui/ui.h"
@@ -92,6 +95,9 @@ void linkPlatformToGame() {
   link.autoBraking = [] { return DataStorage::AutoBraking; };
   link.setAutoBraking = [](bool on) { DataStorage::AutoBraking = on; };
   link.storedSoundVolume = [] { return DataStorage::SoundVolume(); };
+
+  // Going to the background and back reaches the app-open advert network as well as behaviours.
+  Runtime::get().appPauseHooks.push_back([](bool paused) { AppStateNotifier::notify(!paused); });
 
   PathGameLink& path = PathGameLink::get();
   path.holdStill = [] { return DataStorage::Level_Fail; };
@@ -264,6 +270,28 @@ void addGameCommands(Driver& d) {
     return Reply::error("autopilot on|off");
   });
 
+  d.addCommand("ads", [](const std::vector<std::string>& a, const std::string&) {
+    if (a.size() == 2 && a[0] == "fill" && (a[1] == "on" || a[1] == "off")) {
+      AdNetworkSettings::setFill(a[1] == "on");
+      return Reply::ok({{"ads", "fill"}, {"value", a[1] == "on"}});
+    }
+    RewardEventOrder order{};
+    if (a.size() == 2 && a[0] == "order" && AdNetworkSettings::parseRewardOrder(a[1], order)) {
+      AdNetworkSettings::setRewardOrder(order);
+      return Reply::ok({{"ads", "order"}, {"value", a[1]}});
+    }
+    if (a.size() == 2 && a[0] == "latency" && Driver::literal(a[1]).is_number()) {
+      AdNetworkSettings::setLatency(Driver::literal(a[1]).get<double>());
+      return Reply::ok({{"ads", "latency"}, {"value", Driver::literal(a[1])}});
+    }
+    if (a.size() == 2 && a[0] == "clock" && Driver::literal(a[1]).is_number()) {
+      // Moves the advert networks' clock on by this many seconds (the app-open advert's life).
+      AdClock::advance(std::chrono::seconds(Driver::literal(a[1]).get<long>()));
+      return Reply::ok({{"ads", "clock"}, {"advanced", Driver::literal(a[1])}});
+    }
+    return Reply::error("ads fill on|off | ads order reward-close|close-reward|close-only | ads latency S | ads clock S");
+  });
+
   d.addStateKey("flags", [] {
     return Json{{"level_complete", DataStorage::level_complete}, {"Level_Fail", DataStorage::Level_Fail},
                 {"IsPause", DataStorage::IsPause},           {"InBrakezone", DataStorage::InBrakezone},
@@ -301,6 +329,7 @@ void addGameCommands(Driver& d) {
     }
   });
   d.addStateKey("panels", [] { return activePanels(); });
+  d.addStateKey("advert", [] { return Json(ad_networks::showingKind()); });
 }
 
 }  // namespace bd

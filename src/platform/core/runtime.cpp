@@ -89,6 +89,8 @@ void Runtime::appPause(bool paused) {
     for (auto& t : targets)
       if (Behaviour* b = t.get()) b->onAppPause(paused);
   }
+  for (auto& hook : appPauseHooks)
+    if (hook) hook(paused);
 }
 
 // ---- activation -------------------------------------------------------------------------------

@@ -52,8 +52,10 @@ class Runtime {
   static constexpr float kFixedStep = 0.02f;
   static constexpr float kMaxFrame = 1.0f / 3.0f;  // longest frame the game catches up on
 
-  // The app going to the background (true) or back to the foreground (false).
+  // The app going to the background (true) or back to the foreground (false): every active
+  // behaviour hears onAppPause, then the hooks run.
   void appPause(bool paused);
+  std::vector<std::function<void(bool paused)>> appPauseHooks;
 
   // Lifecycle plumbing used by SceneObject and Behaviour.
   void objectBecameActive(SceneObject& o);

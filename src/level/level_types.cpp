@@ -1,6 +1,8 @@
 // The registered names, fields and operations of level play.
 #include "level/level.h"
 
+#include "platform/services/services.h"
+
 namespace bd {
 
 void LevelData::describe(TypeBuilder<LevelData>& t) {
@@ -95,6 +97,8 @@ void MainScript::describe(TypeBuilder<MainScript>& t) {
 }
 
 void registerLevelTypes() {
+  // The gameplay scene carries the platform's review prompt: its type comes with level play.
+  registerServiceTypes();
   Registry& r = Registry::get();
   r.add<LevelData>("LevelData");
   r.add<UIObj>("UIObj");

@@ -94,6 +94,10 @@ TEST_F(GamePlayTest, SetUpWaitsForTheStartWithTheChosenBusAtTheStart) {
   frames(59);
   EXPECT_EQ(textOf("TimeText"), "04:59");
   EXPECT_EQ(textOf("LevelText"), "Level 3");
+  // The cash label follows the stored balance every frame.
+  DataStorage::Cash(1234);
+  frames(1);
+  EXPECT_EQ(textOf("CashLabel"), "1234$");
 }
 
 TEST_F(GamePlayTest, StairsLevelsShowTheirSceneryAndNumbers) {

@@ -1,0 +1,25 @@
+#pragma once
+// Track objects: the trigger and collision objects placed on a level's track (checkpoints, the
+// finish line, the fail zone, general triggers, damage and crash effects, jump ramps, moving
+// platforms, brake zones and the parking bay), and sound. They reach the level through
+// MainScript::Instance() and the process-wide flags of DataStorage.
+#include <cstdint>
+#include <functional>
+
+namespace bd {
+
+enum class Key : std::uint8_t;  // platform/input/input_state.h
+
+// The keyboard as the track objects read it; the app points keyDown at the frame's input.
+struct TrackKeys {
+  std::function<bool(Key)> keyDown;  // the key went down this frame
+  static TrackKeys& get();
+  // Z, X or C went down this frame (the keys that clear effects away).
+  static bool effectKeyDown();
+};
+
+// Registers every track behaviour, the keyed animation the moving platforms use, and the sound
+// behaviours.
+void registerTrackTypes();
+
+}  // namespace bd

@@ -1,0 +1,81 @@
+// The Input facade: the frame the window loop fed, read by behaviours.
+#include "platform/input/game/game_input.h"
+
+#include <cmath>
+
+namespace bd {
+
+namespace {
+
+InputFrame& state() {
+  static InputFrame f;
+  return f;
+}
+
+bool read(const std::array<bool, kKeyCodeCount>& keys, KeyCode k) {
+  const auto i = static_cast<std::size_t>(k);
+  return k != KeyCode::Unknown && i < kKeyCodeCount && keys[i];
+}
+
+float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+bool Input::getKey(KeyCode key) { return read(state().held, key); }
+bool Input::getKeyDown(KeyCode key) { return read(state().down, key); }
+bool Input::getKeyUp(KeyCode key) { return read(state().up, key); }
+
+bool Input::anyKeyDown() {
+  for (std::size_t i = 1; i < kKeyCodeCount; ++i)
+    if (state().down[i]) return true;
+  return false;
+}
+
+float Input::getAxis(std::string_view name) {
+  const InputFrame& f = state();
+  if (name == "Mouse X") return finite(f.mouseX);
+  if (name == "Mouse Y") return finite(f.mouseY);
+  if (name == "Mouse ScrollWheel") return finite(f.wheel);
+  if (name == "Horizontal") return finite(f.horizontal);
+  if (name == "Vertical") return finite(f.vertical);
+  return 0.0f;
+}
+
+const InputFrame& Input::current() { return state(); }
+void Input::feed(InputFrame frame) { state() = std::move(frame); }
+void Input::clear() { state() = InputFrame{}; }
+
+// ---- the window loop's input step ---------------------------------------------------------------
+
+GameInput::~GameInput() { uninstall(); }
+
+void GameInput::install() {
+  m_driving.install();
+  m_installed = true;
+}
+
+void GameInput::uninstall() {
+  if (!m_installed) return;
+  releaseAll();
+  m_driving.uninstall();
+  Input::clear();
+  m_installed = false;
+}
+
+void GameInput::frame(const InputFrame& input, float seconds) {
+  Input::feed(input);
+  m_pointers.forward(input);
+  m_driving.update(input, seconds);
+}
+
+void GameInput::releaseAll() {
+  m_pointers.releaseAll();
+  m_driving.release();
+  // Keys held when the app left read up; the axes stop.
+  InputFrame none;
+  none.tilt = Input::current().tilt;
+  Input::feed(none);
+  m_driving.update(none, 0.0f);
+}
+
+}  // namespace bd

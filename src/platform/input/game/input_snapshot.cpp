@@ -1,0 +1,48 @@
+// The input backend's state as a plain frame (the one place that sees both).
+#include "platform/input/game/game_input.h"
+#include "platform/input/input_state.h"
+
+namespace bd {
+
+namespace {
+
+constexpr bool sameKey(Key a, KeyCode b) { return static_cast<int>(a) == static_cast<int>(b); }
+static_assert(sameKey(Key::Count, KeyCode::Count), "the facade's keys follow the backend's");
+static_assert(sameKey(Key::Left, KeyCode::Left) && sameKey(Key::Down, KeyCode::Down));
+static_assert(sameKey(Key::W, KeyCode::W) && sameKey(Key::D, KeyCode::D) && sameKey(Key::Space, KeyCode::Space));
+static_assert(sameKey(Key::C, KeyCode::C) && sameKey(Key::R, KeyCode::R) && sameKey(Key::Escape, KeyCode::Escape));
+static_assert(sameKey(Key::F11, KeyCode::F11) && sameKey(Key::RightShift, KeyCode::RightShift));
+static_assert(static_cast<int>(PadButton::Count) == static_cast<int>(PadKey::Count));
+static_assert(static_cast<int>(PadButton::Back) == static_cast<int>(PadKey::Back));
+
+}  // namespace
+
+InputFrame snapshotOf(const InputState& s) {
+  InputFrame f;
+  for (std::size_t i = 1; i < kKeyCodeCount; ++i) {
+    const Key k = static_cast<Key>(i);
+    f.held[i] = s.keyHeld(k);
+    f.down[i] = s.keyDown(k);
+    f.up[i] = s.keyUp(k);
+  }
+  f.mouseX = s.axis("Mouse X");
+  f.mouseY = s.axis("Mouse Y");
+  f.wheel = s.axis("Mouse ScrollWheel");
+  f.horizontal = s.axis("Horizontal");
+  f.vertical = s.axis("Vertical");
+  f.pointers.reserve(s.pointers().size());
+  for (const Pointer& p : s.pointers())
+    f.pointers.push_back({p.id, p.position, p.pressPosition, p.held, p.pressed, p.released});
+  const Gamepad& g = s.gamepad();
+  f.pad.connected = g.connected;
+  f.pad.leftStick = g.leftStick;
+  f.pad.leftTrigger = g.leftTrigger;
+  f.pad.rightTrigger = g.rightTrigger;
+  for (std::size_t i = 0; i < f.pad.held.size(); ++i) f.pad.held[i] = g.held[i];
+  f.tilt = s.tilt();
+  return f;
+}
+
+void GameInput::frame(const InputState& state, float seconds) { frame(snapshotOf(state), seconds); }
+
+}  // namespace bd

@@ -1,4 +1,5 @@
 // The registered names, fields and operations of level play.
+#include "level/level_properties.h"
 #include "level/level.h"
 
 #include "platform/services/services.h"
@@ -113,6 +114,7 @@ void registerLevelTypes() {
   r.add<LevelCompleteUI>("LevelCompleteUI");
   r.add<RateUsControl>("RateUsControl");
   r.add<ShowActions>("ShowActions");
+  r.add<LevelProperties>("LevelProperties");
 }
 
 }  // namespace bd

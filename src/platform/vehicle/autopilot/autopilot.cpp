@@ -80,7 +80,7 @@ DriveInput Autopilot::compute(const VehicleController& bus) {
   DriveInput in;
   Route* r = route();
   if (!r) {
-    in.brake = 1.0f;
+    in.handbrake = 1.0f;
     return in;
   }
   if (m_route.get() != r) {  // a new level: start from its first point
@@ -104,7 +104,7 @@ DriveInput Autopilot::compute(const VehicleController& bus) {
     const Point& p = pts[static_cast<std::size_t>(m_index)];
     const float d = flatDistance(pos, p.position);
     if (p.stop || p.hold > 0.0f) {
-      if (d < 1.5f && speed < 1.0f) {
+      if (d < 3.0f && speed < 1.0f) {  // standing at the point
         m_heldFor += dt;
         if (!p.stop && m_heldFor >= p.hold) {
           ++m_index;
@@ -133,7 +133,10 @@ DriveInput Autopilot::compute(const VehicleController& bus) {
   }
   if (m_index >= n) {
     m_finished = true;
-    in.brake = 1.0f;
+    if (speed > 2.0f)
+      in.brake = 1.0f;
+    else
+      in.handbrake = 1.0f;
     return in;
   }
   const Point& target = pts[static_cast<std::size_t>(m_index)];
@@ -162,8 +165,13 @@ DriveInput Autopilot::compute(const VehicleController& bus) {
   wanted = std::min(wanted, reach);
   if (std::abs(angle) > 30.0f) wanted = std::min(wanted, 25.0f);  // a sharp turn
 
-  if ((target.stop || target.hold > 0.0f) && toTarget < 1.5f) {
-    in.brake = 1.0f;  // stand at the point
+  if ((target.stop || target.hold > 0.0f) && (toTarget < 2.5f || m_finished)) {
+    // Stand at the point: the brake while rolling, then the handbrake (the brake pedal alone
+    // backs a standing bus up).
+    if (speed > 2.0f)
+      in.brake = 1.0f;
+    else
+      in.handbrake = 1.0f;
     return in;
   }
   const float err = wanted - speed;

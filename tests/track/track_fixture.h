@@ -35,6 +35,7 @@ class TrackTest : public ::testing::Test {
 
   // ---- the bus ----
   static MainScript& main();
+  static const UIObj& ui() { return main().CanvasObj; }
   static VehicleController& bus();
   static Vec3 busPosition();
   static float speed();

@@ -1,0 +1,5 @@
+#pragma once
+// The window test scene for the benchmarks, with `props` extra meshes in rows behind it.
+namespace bd::bench {
+bool loadTestScene(int props);
+}

@@ -89,8 +89,8 @@ TEST_F(CheckpointTest, TheFailZoneRidesBelowTheRoadAndCatchesABusDrivingIntoTheG
   EXPECT_NEAR(zone.y, busPosition().y - 5.0f, 0.05f);
   EXPECT_NEAR(zone.z, busPosition().z, 1.0f);
 
-  // Too slow for the jump: off the end of the road at z 445.
-  ASSERT_TRUE(cruise(30.0f, [] { return busPosition().z > 446.0f; }, 20.0f));
+  // Too slow for the jump: off the end of the road at z 452.
+  ASSERT_TRUE(cruise(30.0f, [] { return busPosition().z > 453.0f; }, 20.0f));
   const Vec3 edge = main().RayHitPoint;
   ASSERT_TRUE(until([] { return logCount("reSpawnCount: 0") == 1; }, 5.0f));
   EXPECT_NEAR(object("Track/FailZone").transform().position().z, edge.z, 1e-3f);  // stayed behind

@@ -1,20 +1,140 @@
-// The frame loop in a window.
+// The frame loop in a window: the window and its renderer, the sound, the input, and the
+// runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
+// losing focus or minimising sends the app to the background and back.
 #include "app/app.h"
+
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/audio/game/game_audio.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/device/device.h"
+#include "platform/input/game/game_input.h"
+#include "platform/input/input_devices.h"
+#include "platform/input/input_state.h"
+#include "platform/render/scene/render_session.h"
+
 namespace bd {
 
-int App::runWindow() {
+namespace {
+
+// Milliseconds to rest each frame while the app is in the background (minimised or unfocused):
+// nothing needs drawing quickly, and a minimised window may not wait for the display.
+constexpr Uint32 kBackgroundRestMs = 30;
+
+bool haveDisplay() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
+  return (display && *display) || (wayland && *wayland);
+}
+
+// Clears the runtime's hooks into this loop's parts when the loop ends, however it ends.
+struct LoopHooks {
+  ~LoopHooks() {
+    Runtime::get().onInput = nullptr;
+    Runtime::get().onRender = nullptr;
+  }
+};
+
+void applyResolution(Window& window, const Resolution& r) {
+  if (r.fullScreen != window.fullscreen()) window.toggleFullscreen();
+  if (!r.fullScreen && window.handle()) SDL_SetWindowSize(window.handle(), r.width, r.height);
+}
+
+void reportSize(RenderSession& session, InputState& input) {
+  int w = 0, h = 0;
+  session.window().size(w, h);
+  input.setWindowSize(w, h);
+  int pw = 0, ph = 0;
+  session.window().drawableSize(pw, ph);
+  Device::setCurrentResolution({pw, ph, session.window().fullscreen()});
+}
+
+}  // namespace
+
+int App::runWindow() {
+  if (!haveDisplay()) {
     std::cerr << "busdrive: there is no display to open a window on (run with --headless)\n";
     return 2;
   }
-  std::cerr << "busdrive: the window is not available in this build (run with --headless)\n";
-  return 2;
+  const RendererOptions rendererOptions;
+  for (const std::string& font : RenderSession::missingFonts(rendererOptions)) {
+    std::cerr << "busdrive: the font " << font << " is missing, so the game's texts will not show "
+              << "(install the fonts-dejavu-core package)\n";
+    log::warn("font missing: " + font);
+  }
+
+  WindowOptions windowOptions;
+  windowOptions.width = m_options.width;
+  windowOptions.height = m_options.height;
+  windowOptions.fullscreen = m_options.fullscreen;
+  RenderSession session;
+  if (!session.open(windowOptions, rendererOptions)) {
+    std::cerr << "busdrive: the window could not open with OpenGL 3.3 on this display (the log says why)\n";
+    return 2;
+  }
+  SceneRenderer::setActive(&session.scene());
+
+  GameAudio audio;
+  audio.open();  // without a sound device the game plays silently; the device says so once
+  audio.install();
+  InputState input;
+  InputDevices devices;
+  devices.open();
+  GameInput game;
+  game.install();
+  reportSize(session, input);
+
+  LoopHooks hooks;
+  Runtime& runtime = Runtime::get();
+  float frameSeconds = 0;
+  runtime.onInput = [&] { game.frame(input, frameSeconds); };
+  runtime.onRender = [&] { session.scene().draw(); };
+
+  if (m_options.level >= 0) startLevel(m_options.level, m_options.vehicle);
+
+  const bool shooting = !m_options.screenshot.empty();
+  double running = 0;  // real seconds since the first frame
+  int code = 0;
+  FramePacer pacer;
+  for (;;) {
+    devices.poll(input, [&](const SDL_Event& e) { session.window().handleEvent(e); });
+    if (input.quitRequested()) break;
+    for (AppEvent e : input.appEvents()) {
+      const bool background = e == AppEvent::Background;
+      if (background) game.releaseAll();
+      runtime.appPause(background);
+    }
+    if (auto request = Device::takeResolutionRequest()) applyResolution(session.window(), *request);
+    if (session.followWindowSize()) reportSize(session, input);
+
+    frameSeconds = static_cast<float>(pacer.tick());
+    frame(frameSeconds);
+    audio.update(frameSeconds);
+    session.window().swap();
+    running += frameSeconds;
+
+    if (shooting && running >= m_options.screenshotAfter) {
+      if (session.scene().screenshot(m_options.screenshot)) {
+        std::cerr << "busdrive: wrote " << m_options.screenshot << "\n";
+      } else {
+        std::cerr << "busdrive: the screenshot could not be written to " << m_options.screenshot << "\n";
+        code = 1;
+      }
+      break;
+    }
+    if (Device::quitRequested()) break;
+    if (input.inBackground()) SDL_Delay(kBackgroundRestMs);
+    pacer.wait();
+  }
+
+  game.uninstall();
+  audio.uninstall();
+  SceneRenderer::setActive(nullptr);
+  return code;
 }
 
 }  // namespace bd

@@ -56,6 +56,8 @@ void setBuildList(const std::filesystem::path& assets);
 void linkPlatformToGame();
 // Adds the commands and state keys of the game's subsystems to the driver.
 void addGameCommands(Driver& driver);
+// Adds the commands that need a renderer (screenshot).
+void addWindowCommands(Driver& driver);
 // Starts a level directly in the gameplay scene (the development entry).
 void startLevel(int level, int vehicle);
 

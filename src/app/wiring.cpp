@@ -11,6 +11,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
+#include "platform/input/game/game_input.h"
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/ads/ad_network_settings.h"
@@ -47,6 +48,7 @@ void registerAllTypes() {
   registerVehicleComponents();
   registerPathFollower();
   registerAutopilot();
+  registerGameInputTypes();
   registerServiceTypes();
   registerAdNetworks();
   registerProgressTypes();

@@ -80,7 +80,7 @@ TEST_P(BadSceneFiles, FailWithOneClearMessageAndKeepTheCurrentScene) {
   const BadFile& bad = GetParam();
   std::string error;
   ASSERT_TRUE(SceneManager::get().loadFile(kScenes / "good.json", "Good", 0, &error)) << error;
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "bad_scene.json";
+  const std::filesystem::path file = tempFile("bad_scene.json");
   {
     std::ofstream out(file);
     out << bad.text;

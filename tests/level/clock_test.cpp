@@ -70,7 +70,7 @@ void runClockDownTo(float left) {
 // On the scene: a level with an allowance of 300 s (index 5, "Easy").
 TEST_F(GamePlayTest, TimeUpOpensTheOfferOnceAndMoreTimeCountsInTheTimeUsed) {
   SettingsStore::instance().setString("CurrentDifficulty", "Easy");
-  loadLevel(5);
+  loadLevel(7);  // a level with an allowance of 300 s
   start();
   runClockDownTo(0.5f);
   EXPECT_FALSE(shown("WatchVideoScreen"));
@@ -109,7 +109,7 @@ TEST_F(GamePlayTest, TimeUpOpensTheOfferOnceAndMoreTimeCountsInTheTimeUsed) {
 }
 
 TEST_F(GamePlayTest, CompletingWithTimeLeftShowsTheTimeUsed) {
-  loadLevel(5);
+  loadLevel(7);  // a level with an allowance of 300 s
   start();
   runClockDownTo(75.0f);
   main().OnLevelComplete(1);

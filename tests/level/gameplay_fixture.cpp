@@ -1,6 +1,8 @@
 #include "gameplay_fixture.h"
 
 #include "ads/ads.h"
+#include "app/app.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/audio/model/audio_model.h"
 #include "platform/device/device.h"
 #include "platform/physics/components/physics_components.h"
@@ -18,20 +20,12 @@
 namespace bd::test {
 
 void registerEverything() {
+  // The game's own registration and links, as the app makes them.
   static bool done = false;
   if (done) return;
   done = true;
-  registerRenderModel();
-  registerUiModel();
-  registerAudioModel([](const std::string&) { return 1.0f; });
-  registerPhysicsComponents();
-  registerVehicleComponents();
-  registerServiceTypes();
-  registerProgressTypes();
-  registerAdTypes();
-  registerRemoteTypes();
-  registerLevelTypes();
-  registerTrackTypes();
+  registerAllTypes();
+  linkPlatformToGame();
 }
 
 void resetWorld() {
@@ -56,21 +50,17 @@ void resetWorld() {
   PluginsInitialization::isPluginInitialized = false;
   RemoteConfig::interstitial_countdown = 0;
   RenderSettings::skybox().reset();
+  ad_networks::resetForTests();
   log::clearMemory();
 }
 
+// The game's build list, with a start-up scene that holds only the progress store: these tests
+// add the advert objects themselves where they need them.
 void useGameBuildList() {
-  const std::filesystem::path scenes = std::filesystem::path(BD_SOURCE_DIR) / "assets" / "scenes";
-  SceneManager::get().setBuildList({
-      {0, "Startup", scenes / "startup.json"},
-      {1, "MainMenu", {}},
-      {2, "ModeSelection", {}},
-      {3, "LevelSelection", {}},
-      {4, "Selection", {}},
-      {5, "EnvSelection", {}},
-      {6, "Loading", {}},
-      {7, "GamePlay", scenes / "gameplay" / "gameplay.json"},
-  });
+  setBuildList(std::filesystem::path(BD_SOURCE_DIR) / "assets");
+  auto list = SceneManager::get().buildList();
+  list[0].file = std::filesystem::path(BD_SOURCE_DIR) / "tests/level/scenes/startup.json";
+  SceneManager::get().setBuildList(list);
 }
 
 void GamePlayTest::SetUp() {

@@ -17,15 +17,15 @@ struct ClockCase {
 
 class LevelTimeTest : public GamePlayTest, public ::testing::WithParamInterface<ClockCase> {};
 
-// Level index 5 has an allowance of 300 s in the gameplay scene.
+// Level index 7 has an allowance of 300 s in the gameplay scene.
 TEST_P(LevelTimeTest, AllowanceFollowsModeAndDifficulty) {
   const ClockCase& c = GetParam();
   SettingsStore& prefs = SettingsStore::instance();
   prefs.deleteKey("SimpleMode");
   if (c.simpleMode) prefs.setString("SimpleMode", c.simpleMode);
   if (c.difficulty) prefs.setString("CurrentDifficulty", c.difficulty);
-  loadLevel(5);
-  ASSERT_EQ(main().GameThings[5].Time, 300);
+  loadLevel(7);
+  ASSERT_EQ(main().GameThings[7].Time, 300);
   EXPECT_FLOAT_EQ(TimeSystem::remaining(), c.seconds);
   EXPECT_FALSE(TimeSystem::running()) << "the clock waits for the start";
   // After the start the driving screen shows the clock counting down from the allowance.

@@ -32,7 +32,7 @@ class PhysicsTest : public CoreTest {
     VehicleController::setInputOverride(std::nullopt);
   }
   void load(const std::string& json) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "physics_scene.json";
+    const auto file = tempFile("physics_scene.json");
     std::ofstream(file) << json;
     std::string error;
     ASSERT_TRUE(SceneManager::get().loadFile(file, "Test", 0, &error)) << error;

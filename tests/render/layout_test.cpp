@@ -92,24 +92,24 @@ TEST_P(FillTest, CoversTheShownPartOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Amounts, FillTest,
     ::testing::Values(
-        FillCase{"none", {FillMethod::None, 0, 0.2f}, 1, {{0.9f, 0.9f}}, {}},
-        FillCase{"horizontal 0", {FillMethod::Horizontal, 0, 0}, 0, {}, {{0.01f, 0.5f}}},
-        FillCase{"horizontal half from left", {FillMethod::Horizontal, 0, 0.5f}, 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
-        FillCase{"horizontal half from right", {FillMethod::Horizontal, 1, 0.5f}, 0.5f, {{0.75f, 0.5f}}, {{0.25f, 0.5f}}},
-        FillCase{"horizontal 1", {FillMethod::Horizontal, 0, 1}, 1, {{0.99f, 0.5f}}, {}},
-        FillCase{"horizontal above 1 clamps", {FillMethod::Horizontal, 0, 1.7f}, 1, {{0.99f, 0.5f}}, {}},
-        FillCase{"horizontal below 0 clamps", {FillMethod::Horizontal, 0, -0.4f}, 0, {}, {{0.01f, 0.5f}}},
-        FillCase{"vertical half from bottom", {FillMethod::Vertical, 0, 0.5f}, 0.5f, {{0.5f, 0.75f}}, {{0.5f, 0.25f}}},
-        FillCase{"vertical half from top", {FillMethod::Vertical, 1, 0.5f}, 0.5f, {{0.5f, 0.25f}}, {{0.5f, 0.75f}}},
-        FillCase{"radial 0", {FillMethod::Radial360, 0, 0}, 0, {}, {{0.5f, 0.9f}}},
+        FillCase{"none", {FillShape::None, 0, 0.2f}, 1, {{0.9f, 0.9f}}, {}},
+        FillCase{"horizontal 0", {FillShape::Horizontal, 0, 0}, 0, {}, {{0.01f, 0.5f}}},
+        FillCase{"horizontal half from left", {FillShape::Horizontal, 0, 0.5f}, 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
+        FillCase{"horizontal half from right", {FillShape::Horizontal, 1, 0.5f}, 0.5f, {{0.75f, 0.5f}}, {{0.25f, 0.5f}}},
+        FillCase{"horizontal 1", {FillShape::Horizontal, 0, 1}, 1, {{0.99f, 0.5f}}, {}},
+        FillCase{"horizontal above 1 clamps", {FillShape::Horizontal, 0, 1.7f}, 1, {{0.99f, 0.5f}}, {}},
+        FillCase{"horizontal below 0 clamps", {FillShape::Horizontal, 0, -0.4f}, 0, {}, {{0.01f, 0.5f}}},
+        FillCase{"vertical half from bottom", {FillShape::Vertical, 0, 0.5f}, 0.5f, {{0.5f, 0.75f}}, {{0.5f, 0.25f}}},
+        FillCase{"vertical half from top", {FillShape::Vertical, 1, 0.5f}, 0.5f, {{0.5f, 0.25f}}, {{0.5f, 0.75f}}},
+        FillCase{"radial 0", {FillShape::Radial360, 0, 0}, 0, {}, {{0.5f, 0.9f}}},
         // From the bottom, clockwise on screen: bottom -> left -> top, so the left half shows.
-        FillCase{"radial half from bottom", {FillMethod::Radial360, 0, 0.5f}, 0.5f, {{0.2f, 0.5f}, {0.1f, 0.1f}}, {{0.8f, 0.5f}}},
-        FillCase{"radial half from bottom anticlockwise", {FillMethod::Radial360, 0, 0.5f, false}, 0.5f, {{0.8f, 0.5f}}, {{0.2f, 0.5f}}},
-        FillCase{"radial quarter from top", {FillMethod::Radial360, 2, 0.25f}, 0.25f, {{0.8f, 0.2f}}, {{0.2f, 0.2f}, {0.8f, 0.8f}}},
-        FillCase{"radial eighth from bottom", {FillMethod::Radial360, 0, 0.125f}, 0.125f, {{0.3f, 0.9f}}, {{0.7f, 0.9f}, {0.1f, 0.4f}}},
-        FillCase{"radial 1", {FillMethod::Radial360, 0, 1}, 1, {{0.01f, 0.01f}, {0.99f, 0.99f}}, {}},
-        FillCase{"radial above 1 clamps", {FillMethod::Radial360, 3, 5}, 1, {{0.99f, 0.01f}}, {}},
-        FillCase{"radial not a number shows nothing", {FillMethod::Radial360, 0, std::numeric_limits<float>::quiet_NaN()}, 0, {}, {{0.5f, 0.9f}}}),
+        FillCase{"radial half from bottom", {FillShape::Radial360, 0, 0.5f}, 0.5f, {{0.2f, 0.5f}, {0.1f, 0.1f}}, {{0.8f, 0.5f}}},
+        FillCase{"radial half from bottom anticlockwise", {FillShape::Radial360, 0, 0.5f, false}, 0.5f, {{0.8f, 0.5f}}, {{0.2f, 0.5f}}},
+        FillCase{"radial quarter from top", {FillShape::Radial360, 2, 0.25f}, 0.25f, {{0.8f, 0.2f}}, {{0.2f, 0.2f}, {0.8f, 0.8f}}},
+        FillCase{"radial eighth from bottom", {FillShape::Radial360, 0, 0.125f}, 0.125f, {{0.3f, 0.9f}}, {{0.7f, 0.9f}, {0.1f, 0.4f}}},
+        FillCase{"radial 1", {FillShape::Radial360, 0, 1}, 1, {{0.01f, 0.01f}, {0.99f, 0.99f}}, {}},
+        FillCase{"radial above 1 clamps", {FillShape::Radial360, 3, 5}, 1, {{0.99f, 0.01f}}, {}},
+        FillCase{"radial not a number shows nothing", {FillShape::Radial360, 0, std::numeric_limits<float>::quiet_NaN()}, 0, {}, {{0.5f, 0.9f}}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Fill, RadialAreaGrowsWithTheAmount) {
   float previous = 0;
   for (int i = 1; i <= 20; ++i) {
-    const float area = trianglesArea(buildFillTriangles({FillMethod::Radial360, 1, i / 20.0f}));
+    const float area = trianglesArea(buildFillTriangles({FillShape::Radial360, 1, i / 20.0f}));
     EXPECT_GT(area, previous);
     previous = area;
   }

@@ -315,7 +315,7 @@ TEST_F(RenderGuiTest, RadialFillAndRotatedImagesLandWhereTheGeometrySays) {
   FrameSetup black{.clearColor = {0, 0, 0, 1}};
   const Picture img = drawOne([&](Renderer& r) {
     // A countdown circle half done: from the top, clockwise, so its right half shows.
-    r.drawUiRect({100, 100, 200, 200}, {1, 1, 0, 1}, {}, Fill{FillMethod::Radial360, 2, 0.5f});
+    r.drawUiRect({100, 100, 200, 200}, {1, 1, 0, 1}, {}, Fill{FillShape::Radial360, 2, 0.5f});
     UiImage turned;
     turned.rect = {600, 300, 200, 20};
     turned.color = {0, 1, 1, 1};

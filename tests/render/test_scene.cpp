@@ -65,7 +65,7 @@ void TestScene::draw(float time, int extraBoxes) {
   renderer.drawUiRect(kPanel, kPanelColor);
   renderer.drawUiText("BUSDRIVE 42", kText, 44, glm::vec4(1), TextAlign::MiddleCenter, true);
   renderer.drawUiRect(kBar, kBarBack);
-  renderer.drawUiRect(kBar, kBarFill, {}, Fill{FillMethod::Horizontal, 0, 0.5f});
+  renderer.drawUiRect(kBar, kBarFill, {}, Fill{FillShape::Horizontal, 0, 0.5f});
   renderer.endFrame();
 }
 

@@ -45,7 +45,7 @@ class UiTest : public test::CoreTest {
     Registry::get().add<Counter>("Counter");
     UiSystem::get().reset();
     std::string error;
-    std::filesystem::path tmp = std::filesystem::path(::testing::TempDir()) / "ui_panel.json";
+    std::filesystem::path tmp = tempFile("ui_panel.json");
     std::ofstream(tmp) << kPanel;
     ASSERT_TRUE(SceneManager::get().loadFile(tmp, "Panel", 0, &error)) << error;
     frames(1);

@@ -163,18 +163,18 @@ struct FillCase {
   UiFillKind kind;
   int origin;
   float amount;
-  FillMethod method;
+  FillShape method;
   float drawn;
 };
 
 TEST(UiMapping, FillsKeepTheirMethodOriginAndAClampedAmount) {
   const FillCase cases[] = {
-      {UiFillKind::None, 0, 0.3f, FillMethod::None, 1.0f},  // not a filled image: drawn whole
-      {UiFillKind::Horizontal, 1, 0.5f, FillMethod::Horizontal, 0.5f},
-      {UiFillKind::Vertical, 0, 1.7f, FillMethod::Vertical, 1.0f},
-      {UiFillKind::Radial360, 2, -0.2f, FillMethod::Radial360, 0.0f},
-      {UiFillKind::Radial180, 1, 0.25f, FillMethod::Radial360, 0.25f},
-      {UiFillKind::Radial90, 3, NAN, FillMethod::Radial360, 0.0f},
+      {UiFillKind::None, 0, 0.3f, FillShape::None, 1.0f},  // not a filled image: drawn whole
+      {UiFillKind::Horizontal, 1, 0.5f, FillShape::Horizontal, 0.5f},
+      {UiFillKind::Vertical, 0, 1.7f, FillShape::Vertical, 1.0f},
+      {UiFillKind::Radial360, 2, -0.2f, FillShape::Radial360, 0.0f},
+      {UiFillKind::Radial180, 1, 0.25f, FillShape::Radial360, 0.25f},
+      {UiFillKind::Radial90, 3, NAN, FillShape::Radial360, 0.0f},
   };
   for (const FillCase& c : cases) {
     UiItem item;

@@ -50,18 +50,18 @@ std::vector<glm::vec2> buildFillTriangles(const Fill& fill) {
   std::vector<glm::vec2> out;
   const float amount = std::isfinite(fill.amount) ? std::clamp(fill.amount, 0.0f, 1.0f) : 0.0f;
   switch (fill.method) {
-    case FillMethod::None:
+    case FillShape::None:
       addQuad(out, {0, 0}, {1, 1});
       break;
-    case FillMethod::Horizontal:
+    case FillShape::Horizontal:
       if (fill.origin == 1) addQuad(out, {1 - amount, 0}, {1, 1});
       else addQuad(out, {0, 0}, {amount, 1});
       break;
-    case FillMethod::Vertical:
+    case FillShape::Vertical:
       if (fill.origin == 1) addQuad(out, {0, 0}, {1, amount});
       else addQuad(out, {0, 1 - amount}, {1, 1});
       break;
-    case FillMethod::Radial360:
+    case FillShape::Radial360:
       if (amount >= 1.0f) addQuad(out, {0, 0}, {1, 1});
       else if (amount > 0.0f) addRadial(out, fill.origin, amount, fill.clockwise);
       break;

@@ -13,12 +13,12 @@ struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;
 };
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class FillShape { None, Horizontal, Vertical, Radial360 };
 
 // Where the fill starts. Horizontal: 0 = left, 1 = right. Vertical: 0 = bottom, 1 = top.
 // Radial360: 0 = bottom, 1 = right, 2 = top, 3 = left.
 struct Fill {
-  FillMethod method = FillMethod::None;
+  FillShape method = FillShape::None;
   int origin = 0;
   float amount = 1;  // fraction shown, clamped to 0..1
   bool clockwise = true;  // radial fills only; as seen on screen

@@ -7,6 +7,7 @@
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
+#include "platform/render/letterbox.h"  // the 1280x720 reference layout
 #include "platform/render/model/render_model.h"
 
 #include <memory>
@@ -16,8 +17,6 @@
 
 namespace bd {
 
-constexpr float kReferenceWidth = 1280.0f;
-constexpr float kReferenceHeight = 720.0f;
 
 struct UiBox {
   float x = 0, y = 0, w = 0, h = 0;  // reference pixels, top-left origin

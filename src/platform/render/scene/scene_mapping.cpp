@@ -74,13 +74,13 @@ Fill uiFill(const UiItem& item) {
   f.amount = std::clamp(item.fillAmount == item.fillAmount ? item.fillAmount : 0.0f, 0.0f, 1.0f);
   f.clockwise = item.fillClockwise;
   switch (item.fill) {
-    case UiFillKind::None: f.method = FillMethod::None; f.amount = 1; break;
-    case UiFillKind::Horizontal: f.method = FillMethod::Horizontal; break;
-    case UiFillKind::Vertical: f.method = FillMethod::Vertical; break;
+    case UiFillKind::None: f.method = FillShape::None; f.amount = 1; break;
+    case UiFillKind::Horizontal: f.method = FillShape::Horizontal; break;
+    case UiFillKind::Vertical: f.method = FillShape::Vertical; break;
     // The quarter and half sweeps are drawn as a full turn from the same side.
     case UiFillKind::Radial90:
     case UiFillKind::Radial180:
-    case UiFillKind::Radial360: f.method = FillMethod::Radial360; break;
+    case UiFillKind::Radial360: f.method = FillShape::Radial360; break;
   }
   return f;
 }

@@ -108,15 +108,20 @@ TEST_F(CheckpointTest, FallsAreIgnoredWhileAnOfferIsUp) {
   ASSERT_TRUE(DataStorage::Level_Fail);
   ASSERT_EQ(logCount("reSpawnCount:"), 2);
 
-  // The frozen bus is taken out of the zone and put back in while the offer is up.
+  // While the offer is up the frozen bus no longer meets the zone; something else tagged as the
+  // bus drops into it instead.
+  const Vec3 frozen = busPosition();
   const Vec3 zone = object("Track/FailZone").transform().position();
-  place(zone.x, zone.y + 20.0f, zone.z);
-  seconds(0.2f);
-  place(zone.x, zone.y, zone.z);
-  seconds(0.5f);
+  SceneObject* decoy = SceneObject::create("Decoy");
+  decoy->setTag("Player");
+  decoy->transform().setPosition(zone + Vec3(28.0f, 8.0f, 0.0f));  // beside the road
+  decoy->addBehaviour<BoxCollider>();
+  decoy->addBehaviour<Rigidbody>()->setMass(50.0f);
+  ASSERT_TRUE(until([&] { return decoy->transform().position().y < zone.y - 2.0f; }, 4.0f));
   EXPECT_EQ(logCount("reSpawnCount:"), 2);
   EXPECT_TRUE(shown("Canvas/ReSpawnByVideoScreen"));
   EXPECT_FALSE(shown("Canvas/LevelFailScreen"));
+  EXPECT_NEAR(glm::distance(busPosition(), frozen), 0.0f, 1e-4f);
 }
 
 // ---- finish line ------------------------------------------------------------------------------

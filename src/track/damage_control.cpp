@@ -1,6 +1,5 @@
 #include "track/damage_control.h"
 
-#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/components/physics_components.h"
 #include "progress/data_storage.h"

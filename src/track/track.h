@@ -3,6 +3,12 @@
 // finish line, the fail zone, general triggers, damage and crash effects, jump ramps, moving
 // platforms, brake zones and the parking bay), and sound. They reach the level through
 // MainScript::Instance() and the process-wide flags of DataStorage.
+//   check_point_controller.h  checkpoints, the finish line, the fail zone, general triggers
+//   damage_control.h          damage, crashes, loose props, blasts, effect removal
+//   jump_control.h            jump ramps and moving platforms
+//   brake_zone.h              brake zones
+//   parking_controller.h      the parking bay and its panel
+//   sound_manager.h           music and sound volumes
 #include <cstdint>
 #include <functional>
 

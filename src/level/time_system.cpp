@@ -56,7 +56,16 @@ void TimeSystem::SetTime(float t) {
 void TimeSystem::UpdateTime() {
   if (!check) return;
   time -= Time::deltaTime();
-  timeFormat = clockText(time);
+  // The text depends only on the whole seconds left (both parts truncate toward zero), so it is
+  // made again only when they change.
+  static long long madeFor = 0;
+  static std::string made;
+  const long long whole = static_cast<long long>(std::trunc(time));
+  if (made.empty() || whole != madeFor) {
+    made = clockText(time);
+    madeFor = whole;
+  }
+  timeFormat = made;
   MainScript* main = MainScript::Instance();
   if (main)
     if (Text* label = main->CanvasObj.TimeText.get()) label->text = timeFormat;

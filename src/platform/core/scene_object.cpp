@@ -139,6 +139,7 @@ std::unique_ptr<SceneObject> SceneObject::detachFromOwner() {
 
 void SceneObject::attachTo(SceneObject* parent, Scene* scene, std::unique_ptr<SceneObject> self, int index) {
   m_parent = parent;
+  m_transform.markChanged();
   auto& list = parent ? parent->m_children : scene->m_roots;
   if (index < 0 || index > static_cast<int>(list.size()))
     list.push_back(std::move(self));

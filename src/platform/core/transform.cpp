@@ -27,15 +27,39 @@ glm::mat4 Transform::localToWorld() const {
   return p ? p->localToWorld() * localMatrix() : localMatrix();
 }
 
+void Transform::worldPose(Vec3& position, Quat& rotation, Vec3* scale) const {
+  // Composed from the root down in one walk: position, rotation and (axis) scale.
+  const Transform* chain[128];
+  int n = 0;
+  for (const Transform* t = this; t && n < 128; t = t->parent()) chain[n++] = t;
+  Vec3 p = chain[n - 1]->m_localPosition;
+  Quat q = chain[n - 1]->m_localRotation;
+  Vec3 s = chain[n - 1]->m_localScale;
+  for (int i = n - 2; i >= 0; --i) {
+    const Transform* c = chain[i];
+    p += q * (s * c->m_localPosition);
+    q = q * c->m_localRotation;
+    s *= c->m_localScale;
+  }
+  position = p;
+  rotation = glm::normalize(q);
+  if (scale) *scale = s;
+}
+
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  if (!p) return m_localPosition;
-  return Vec3(p->localToWorld() * glm::vec4(m_localPosition, 1.0f));
+  if (!parent()) return m_localPosition;
+  Vec3 p;
+  Quat q;
+  worldPose(p, q);
+  return p;
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * m_localRotation) : m_localRotation;
+  if (!parent()) return m_localRotation;
+  Vec3 p;
+  Quat q;
+  worldPose(p, q);
+  return q;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -43,19 +67,51 @@ Vec3 Transform::lossyScale() const {
   return p ? p->lossyScale() * m_localScale : m_localScale;
 }
 
+std::uint64_t Transform::chainVersion() const {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Transform* t = this; t; t = t->parent())
+    h = (h ^ (t->m_version + reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+  return h;
+}
+
 void Transform::setPosition(const Vec3& pos) {
+  ++m_version;
   const Transform* p = parent();
-  m_localPosition = p ? Vec3(glm::inverse(p->localToWorld()) * glm::vec4(pos, 1.0f)) : pos;
+  if (!p) {
+    m_localPosition = pos;
+    return;
+  }
+  Vec3 pp, ps;
+  Quat pq;
+  p->worldPose(pp, pq, &ps);
+  const Vec3 local = glm::inverse(pq) * (pos - pp);
+  m_localPosition = Vec3(ps.x != 0 ? local.x / ps.x : local.x, ps.y != 0 ? local.y / ps.y : local.y,
+                         ps.z != 0 ? local.z / ps.z : local.z);
 }
 
 void Transform::setRotation(const Quat& q) {
+  ++m_version;
   const Transform* p = parent();
   m_localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& pos, const Quat& q) {
-  setPosition(pos);
-  setRotation(q);
+  ++m_version;
+  const Transform* p = parent();
+  if (!p) {
+    m_localPosition = pos;
+    m_localRotation = glm::normalize(q);
+    return;
+  }
+  // The parent's pose once, for both.
+  Vec3 pp, ps;
+  Quat pq;
+  p->worldPose(pp, pq, &ps);
+  const Quat inv = glm::inverse(pq);
+  const Vec3 local = inv * (pos - pp);
+  m_localPosition = Vec3(ps.x != 0 ? local.x / ps.x : local.x, ps.y != 0 ? local.y / ps.y : local.y,
+                         ps.z != 0 ? local.z / ps.z : local.z);
+  m_localRotation = glm::normalize(inv * q);
 }
 
 Vec3 Transform::transformPoint(const Vec3& pt) const {
@@ -67,6 +123,7 @@ Vec3 Transform::inverseTransformPoint(const Vec3& pt) const {
 }
 
 void Transform::rotateLocal(const Vec3& eulerDegrees) {
+  ++m_version;
   m_localRotation = glm::normalize(m_localRotation * quatFromEuler(eulerDegrees));
 }
 
@@ -105,6 +162,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   Scene* scene = np ? np->m_scene : o->m_scene;
   auto self = o->detachFromOwner();
   o->attachTo(np, scene, std::move(self));
+  ++m_version;
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);

@@ -3,6 +3,8 @@
 // owned by the scene objects; a transform only reads it.
 #include "platform/core/math.h"
 
+#include <cstdint>
+
 namespace bd {
 
 class SceneObject;
@@ -16,14 +18,28 @@ class Transform {
   const Vec3& localPosition() const { return m_localPosition; }
   const Quat& localRotation() const { return m_localRotation; }
   const Vec3& localScale() const { return m_localScale; }
-  void setLocalPosition(const Vec3& p) { m_localPosition = p; }
-  void setLocalRotation(const Quat& q) { m_localRotation = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { m_localScale = s; }
+  void setLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    ++m_version;
+  }
+  void setLocalRotation(const Quat& q) {
+    m_localRotation = glm::normalize(q);
+    ++m_version;
+  }
+  void setLocalScale(const Vec3& s) {
+    m_localScale = s;
+    ++m_version;
+  }
   Vec3 localEulerAngles() const { return eulerFromQuat(m_localRotation); }
-  void setLocalEulerAngles(const Vec3& d) { m_localRotation = quatFromEuler(d); }
+  void setLocalEulerAngles(const Vec3& d) {
+    m_localRotation = quatFromEuler(d);
+    ++m_version;
+  }
 
   // World space.
   Vec3 position() const;
+  // Position and rotation (and the axis scale) in one walk up the parents.
+  void worldPose(Vec3& position, Quat& rotation, Vec3* scale = nullptr) const;
   Quat rotation() const;
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
@@ -48,6 +64,11 @@ class Transform {
   void translate(const Vec3& delta) { setPosition(position() + delta); }
   void lookAt(const Vec3& worldPoint);
 
+  // Changes whenever this transform or one of its parents moves or is re-parented; a cheap test
+  // of whether a world pose computed earlier still holds.
+  std::uint64_t chainVersion() const;
+  void markChanged() { ++m_version; }
+
   Transform* parent() const;
   // Re-parents the object; with worldPositionStays the object keeps its place in the world.
   void setParent(Transform* parent, bool worldPositionStays = true);
@@ -61,6 +82,7 @@ class Transform {
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1, 1, 1};
+  std::uint32_t m_version = 0;
 };
 
 }  // namespace bd

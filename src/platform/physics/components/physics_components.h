@@ -172,6 +172,7 @@ class PhysicsSystem : public PhysicsBackend {
     Ref<Collider> primary;     // the collider reported for a compound body
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
+    std::uint64_t lastVersion = 0;  // the object's transform chain when the pose was taken
     bool removed = false;
   };
   void rebuild(SceneObject& root);

@@ -70,7 +70,11 @@ struct Pose {
   Quat q;
 };
 
-Pose poseOf(const SceneObject& o) { return {o.transform().position(), o.transform().rotation()}; }
+Pose poseOf(const SceneObject& o) {
+  Pose p;
+  o.transform().worldPose(p.p, p.q);
+  return p;
+}
 
 bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
   return glm::length(a - b) < 1e-5f && std::abs(glm::dot(qa, qb)) > 1.0f - 1e-7f;
@@ -125,6 +129,7 @@ void PhysicsSystem::rebuildCollider(Collider& c) {
   own.primary = &c;
   own.lastPosition = pose.p;
   own.lastRotation = pose.q;
+  own.lastVersion = o.transform().chainVersion();
 }
 
 void PhysicsSystem::rebuildRigidbody(Rigidbody& rb) {
@@ -195,6 +200,7 @@ void PhysicsSystem::rebuildRigidbody(Rigidbody& rb) {
   own.primary = primary;
   own.lastPosition = rootPose.p;
   own.lastRotation = rootPose.q;
+  own.lastVersion = root.transform().chainVersion();
 }
 
 void PhysicsSystem::syncPoses() {
@@ -203,6 +209,9 @@ void PhysicsSystem::syncPoses() {
     if (o.removed) continue;
     SceneObject* obj = o.object.get();
     if (!obj) continue;
+    const std::uint64_t version = obj->transform().chainVersion();
+    if (version == o.lastVersion) continue;  // nothing above or at the object has moved
+    o.lastVersion = version;
     const Pose pose = poseOf(*obj);
     if (samePose(pose.p, pose.q, o.lastPosition, o.lastRotation)) continue;
     switch (m_world->motionType(id)) {
@@ -219,27 +228,29 @@ void PhysicsSystem::writeBack() {
     BodyOwner& o = m_owners[id];
     if (o.removed || !o.rigidbody) continue;
     SceneObject* obj = o.object.get();
-    if (!obj || m_world->motionType(id) != phys::MotionType::Dynamic) continue;
+    if (!obj || m_world->motionType(id) != phys::MotionType::Dynamic || m_world->isSleeping(id)) continue;
     const Vec3 p = m_world->position(id);
     const Quat q = m_world->rotation(id);
-    obj->transform().setPosition(p);
-    obj->transform().setRotation(q);
-    const Pose now = poseOf(*obj);  // as the transform holds it, so rounding is not a move
-    o.lastPosition = now.p;
-    o.lastRotation = now.q;
+    obj->transform().setPositionAndRotation(p, q);
+    // Taken as the body's own pose: the next step sees no move unless something else moves it.
+    o.lastPosition = p;
+    o.lastRotation = q;
+    o.lastVersion = obj->transform().chainVersion();
   }
 }
 
 namespace {
 
+// Every active behaviour of the object hears the report. Behaviours added by a hook (a prop made
+// loose) wait for the next report; destroys are deferred, so the list is safe to walk by index.
 template <class Fn>
 void tellBehaviours(SceneObject* o, Fn&& fn) {
   if (!o || !o->activeInHierarchy()) return;
-  std::vector<Ref<Behaviour>> targets;
-  for (const auto& b : o->behaviours())
-    if (b->isActiveAndEnabled()) targets.emplace_back(b.get());
-  for (auto& t : targets)
-    if (Behaviour* b = t.get(); b && b->isActiveAndEnabled()) fn(*b);
+  const std::size_t n = o->behaviours().size();
+  for (std::size_t i = 0; i < n && i < o->behaviours().size(); ++i) {
+    Behaviour* b = o->behaviours()[i].get();
+    if (b->isActiveAndEnabled()) fn(*b);
+  }
 }
 
 }  // namespace

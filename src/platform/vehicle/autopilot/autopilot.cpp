@@ -78,16 +78,19 @@ std::vector<Autopilot::Point> Autopilot::points(const Route& r) const {
 
 DriveInput Autopilot::compute(const VehicleController& bus) {
   DriveInput in;
-  Route* r = route();
-  if (!r) {
-    in.handbrake = 1.0f;
-    return in;
-  }
-  if (m_route.get() != r) {  // a new level: start from its first point
+  // The route is looked up again only when the one being followed goes away (a new level).
+  Route* r = m_route.get();
+  if (!r || !r->isActiveAndEnabled()) {
+    r = route();
+    if (!r) {
+      in.handbrake = 1.0f;
+      return in;
+    }
     reset();
     m_route = r;
+    m_points = points(*r);
   }
-  const std::vector<Point> pts = points(*r);
+  const std::vector<Point>& pts = m_points;
   if (pts.empty() || bus.drivenExternally()) return in;
 
   const Transform& t = bus.transform();

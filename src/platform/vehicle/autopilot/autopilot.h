@@ -57,6 +57,7 @@ class Autopilot {
   bool m_finished = false;
   float m_heldFor = 0.0f;
   Ref<Route> m_route;
+  std::vector<Point> m_points;  // the route's points, taken when it was found
   std::function<DriveInput(const VehicleController&)> m_previous;
 };
 

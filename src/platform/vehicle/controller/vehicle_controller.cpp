@@ -35,7 +35,10 @@ bool VehicleController::mobileInputSetting() { return g_mobileSetting; }
 void VehicleController::setMobileInput(MobileInputMode mode) { g_mobileInput = mode; }
 MobileInputMode VehicleController::mobileInput() { return g_mobileInput; }
 
-Rigidbody* VehicleController::rigidbody() const { return object().getBehaviour<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const {
+  if (!m_rigidbody) m_rigidbody = object().getBehaviour<Rigidbody>();
+  return m_rigidbody.get();
+}
 
 void VehicleController::setEngine(bool on) {
   m_engineOn = on;
@@ -197,8 +200,7 @@ void VehicleController::updateWheels() {
     Transform* w = wheels[i].get();
     if (!w) continue;
     const vehicle::WheelPose pose = m_dynamics->wheelPose(i);
-    w->setPosition(pose.position);
-    w->setRotation(pose.rotation);
+    w->setPositionAndRotation(pose.position, pose.rotation);
   }
 }
 

@@ -113,6 +113,7 @@ class VehicleController : public Behaviour {
   bool m_onGround = false;
   float m_audioVolume = 0.5f;
   Ref<AudioSource> m_engineSource;
+  mutable Ref<Rigidbody> m_rigidbody;
 };
 
 // The controller's own camera: third-person behind the bus, or fixed at the fixed camera's

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <cmath>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -334,6 +335,16 @@ void Driver::addCoreCommands() {
     if (a.size() != 1) return Reply::error("scene NAME|INDEX");
     SceneManager& sm = SceneManager::get();
     const Json v = literal(a[0]);
+    // A scene file that is not on the build list (test tracks): loaded at once, under its file name.
+    const std::string arg = unquote(a[0]);
+    std::error_code ec;
+    if (arg.size() > 5 && arg.ends_with(".json") && std::filesystem::is_regular_file(arg, ec)) {
+      std::string error;
+      const bool loaded = sm.loadFile(arg, std::filesystem::path(arg).stem().string(), -1, &error);
+      Json body = {{"scene", sm.activeScene()->name()}, {"file", arg}, {"loaded", loaded}};
+      if (!loaded) body["error"] = error;
+      return Reply::ok(body);
+    }
     const BuildEntry* e = v.is_number_integer() ? sm.entry(v.get<int>()) : sm.entry(unquote(a[0]));
     if (!e) return Reply::error("unknown scene '" + a[0] + "'");
     sm.loadScene(e->index);

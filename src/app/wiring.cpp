@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/input/game/game_input.h"
+#include "platform/input/input_state.h"
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/ads/ad_network_settings.h"
@@ -97,6 +98,9 @@ void linkPlatformToGame() {
   link.autoBraking = [] { return DataStorage::AutoBraking; };
   link.setAutoBraking = [](bool on) { DataStorage::AutoBraking = on; };
   link.storedSoundVolume = [] { return DataStorage::SoundVolume(); };
+
+  // Effects that a key clears away (Z, X, C) read the keyboard through the game's input facade.
+  TrackKeys::get().keyDown = [](Key k) { return Input::getKeyDown(static_cast<KeyCode>(k)); };
 
   // Going to the background and back reaches the app-open advert network as well as behaviours.
   Runtime::get().appPauseHooks.push_back([](bool paused) { AppStateNotifier::notify(!paused); });

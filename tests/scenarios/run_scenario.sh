@@ -6,6 +6,8 @@ game="$1"
 script="$2"
 expected=$(sed -n 's/^# exit: *\([0-9]\+\).*/\1/p' "$script" | head -n 1)
 expected="${expected:-0}"
+# Scripts name their files relative to the project's root.
+cd "$(dirname "$0")/../.." || exit 1
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 out=$("$game" --headless --data-dir "$data" --fresh --script "$script" 2>"$data/stderr")

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace bd {
 namespace {
@@ -64,7 +65,9 @@ class KeyframePlayTest : public ::testing::Test {
     Runtime::get().resetForTests();
     registerAnimationTypes();
     // A lift under a moved parent; its keys are in the wrong order in the file.
-    const auto file = std::filesystem::path(::testing::TempDir()) / "keyframe_scene.json";
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("keyframe_scene." + std::to_string(::getpid()) + "." +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     std::ofstream(file) << R"({"objects": [
       {"name": "Shaft", "position": [100, 0, 0], "children": [
         {"name": "Lift", "behaviours": [{"type": "KeyframeAnimation", "enabled": false, "fields": {

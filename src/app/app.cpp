@@ -139,6 +139,7 @@ bool App::start() {
   fs::create_directories(data, ec);
   if (m_options.fresh) clearOwnData(data);
   Device::setDataDirectory(data);
+  if (const char* id = std::getenv("BUSDRIVE_PACKAGE_ID"); id && *id) Device::setPackageIdentifier(id);
   log::openFile(data / "busdrive.log");
   if (m_options.headless) log::setEcho(false);  // the driver's replies own standard output
   Device::installSignalHandlers();

@@ -360,10 +360,15 @@ void Driver::addCoreCommands() {
     SceneObject* o = findObject(path);
     if (!o) return Reply::error("no object '" + path + "'");
     Button* b = o->getBehaviour<Button>();
-    if (!b) return Reply::error("object '" + path + "' has no Button");
+    Toggle* t = b ? nullptr : o->getBehaviour<Toggle>();
+    Selectable* s = b ? static_cast<Selectable*>(b) : t;
+    if (!s) return Reply::error("object '" + path + "' has no Button or Toggle");
     if (!o->activeInHierarchy()) return Reply::fail("a visible, interactable button '" + path + "'", "hidden");
-    if (!b->interactable || !b->enabled()) return Reply::fail("a visible, interactable button '" + path + "'", "not interactable");
-    UiSystem::press(*b);
+    if (!s->interactable || !s->enabled()) return Reply::fail("a visible, interactable button '" + path + "'", "not interactable");
+    if (b)
+      UiSystem::press(*b);
+    else
+      t->setIsOn(!t->isOn());
     return Reply::ok({{"press", path}});
   });
   addCommand("call", [](const std::vector<std::string>& a, const std::string&) {

@@ -2,6 +2,7 @@
 // runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
 // losing focus or minimising sends the app to the background and back.
 #include "app/app.h"
+#include "platform/core/scene.h"
 
 #include <SDL2/SDL.h>
 
@@ -94,7 +95,12 @@ int App::runWindow() {
   runtime.onInput = [&] { game.frame(input, frameSeconds); };
   runtime.onRender = [&] { session.scene().draw(); };
 
-  if (m_options.level >= 0) startLevel(m_options.level, m_options.vehicle);
+  if (m_options.level >= 0) {
+    startLevel(m_options.level, m_options.vehicle);
+  } else if (const BuildEntry* menu = SceneManager::get().entry(1); menu && menu->file.empty()) {
+    // This build has no menu scenes yet: the game opens on the first simple-mode level.
+    startLevel(5, m_options.vehicle);
+  }
 
   const bool shooting = !m_options.screenshot.empty();
   double running = 0;  // real seconds since the first frame

@@ -188,7 +188,9 @@ void UiSystem::pointerUp(int pointer, Vec2 point) {
     if (s->m_pressedBy == pointer) s->m_pressedBy = -1;
     for (const PointerState& other : m_pointers)
       if (other.target.get() == s) s->m_pressedBy = other.id;
-    if (auto* b = dynamic_cast<Button*>(s); b && uiBoxOf(b->object()).contains(point)) press(*b);
+    if (!uiBoxOf(s->object()).contains(point) || !s->usable()) return;
+    if (auto* b = dynamic_cast<Button*>(s)) press(*b);
+    if (auto* t = dynamic_cast<Toggle*>(s)) t->setIsOn(!t->isOn());  // a tap flips a toggle
     return;
   }
 }

@@ -15,7 +15,7 @@ class WindowTest : public CoreTest {
   void SetUp() override;
   // Loads `json` as the active scene and runs one frame so every object has started.
   void loadScene(const std::string& json, const std::string& name = "Test") {
-    const auto file = std::filesystem::path(::testing::TempDir()) / (name + "_window_scene.json");
+    const auto file = tempFile(name + "_window_scene.json");
     std::ofstream(file) << json;
     std::string error;
     ASSERT_TRUE(SceneManager::get().loadFile(file, name, 0, &error)) << error;

@@ -114,15 +114,15 @@ struct BareCopy {
     btRaycastVehicle::btVehicleTuning tuning;
     vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
-    const vehicle::VehicleSpec spec = vehicle::busPreset();
-    for (const auto& w : spec.wheels) {
-      tuning.m_suspensionStiffness = w.stiffness / spec.mass;
-      tuning.m_suspensionDamping = w.damping / spec.mass;
-      tuning.m_suspensionCompression = w.damping / spec.mass;
+    const vehicle::VehicleSpec preset = vehicle::busPreset();
+    for (const auto& w : preset.wheels) {
+      tuning.m_suspensionStiffness = w.stiffness / preset.mass;
+      tuning.m_suspensionDamping = w.damping / preset.mass;
+      tuning.m_suspensionCompression = w.damping / preset.mass;
       tuning.m_maxSuspensionTravelCm = w.suspensionRestLength * 100;
       tuning.m_frictionSlip = w.frictionSlip;
-      tuning.m_maxSuspensionForce = 2 * spec.mass * 9.81f;
-      const btVector3 cs(w.connection.x, w.connection.y + 1.6f - spec.centreOfMass.y, w.connection.z);
+      tuning.m_maxSuspensionForce = 2 * preset.mass * 9.81f;
+      const btVector3 cs(w.connection.x, w.connection.y + 1.6f - preset.centreOfMass.y, w.connection.z);
       vehicle->addWheel(cs, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionRestLength, w.radius, tuning, w.steers);
     }
     world.addAction(vehicle.get());

@@ -22,7 +22,7 @@ AdPlugin* AdPlugin::Instance() {
   if (instance) return instance;
   if (AdPlugin* found = findObjectOfType<AdPlugin>(true)) {
     registerInstance(found);
-    found->object().dontDestroyOnLoad();
+    found->object().keepAcrossLoads();
   }
   return instance;
 }
@@ -34,7 +34,7 @@ void AdPlugin::onCreate() {
     return;
   }
   registerInstance(this);
-  object().dontDestroyOnLoad();
+  object().keepAcrossLoads();
 }
 
 void AdPlugin::onDestroy() {

@@ -11,7 +11,7 @@ void AppOpenAdManager::onCreate() {
     return;
   }
   instance = this;
-  object().dontDestroyOnLoad();
+  object().keepAcrossLoads();
 }
 
 void AppOpenAdManager::onDestroy() {

@@ -17,7 +17,7 @@ void KestrelAdsManager::onCreate() {
     return;
   }
   instance = this;
-  object().dontDestroyOnLoad();
+  object().keepAcrossLoads();
 }
 
 void KestrelAdsManager::onDestroy() {

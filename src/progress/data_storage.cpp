@@ -84,7 +84,7 @@ void DataStorage::onCreate() {
     return;
   }
   instance = this;
-  object().dontDestroyOnLoad();
+  object().keepAcrossLoads();
   SoundVolume(kStartVolume);
   MusicVolume(kStartVolume);
   // Vehicles 0 and 2 are owned from the first run.

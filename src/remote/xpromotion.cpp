@@ -21,7 +21,7 @@ void Xpromo_campaignsList::describe(TypeBuilder<Xpromo_campaignsList>& t) {
 
 void XPromotion::onCreate() {
   instance = this;
-  object().dontDestroyOnLoad();
+  object().keepAcrossLoads();
 }
 
 void XPromotion::onDestroy() {

@@ -67,7 +67,7 @@ void SoundManager::onCreate() {
 
 void SoundManager::_Start() {
   if (Instance() == this)
-    object().dontDestroyOnLoad();
+    object().keepAcrossLoads();
   else
     SceneObject::destroy(&object());  // a duplicate brought by a newly loaded scene
   if (Slider* s = music_slider.get()) s->setValue(DataStorage::MusicVolume());

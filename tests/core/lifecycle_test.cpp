@@ -116,7 +116,7 @@ TEST_F(LifecycleTest, NeverCreatedObjectGetsNoDestroyHook) {
 TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoad) {
   Recorder* keep = make("keep");
   Recorder* drop = make("drop");
-  keep->object().dontDestroyOnLoad();
+  keep->object().keepAcrossLoads();
   Ref<Recorder> k(keep), d(drop);
   SceneManager::get().setBuildList({{0, "Empty", {}}});
   SceneManager::get().loadScene("Empty");

@@ -51,7 +51,7 @@ SceneManager& SceneManager::get() {
 }
 
 SceneManager::SceneManager()
-    : m_active(std::make_unique<Scene>("", -1)), m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    : m_active(std::make_unique<Scene>("", -1)), m_persistent(std::make_unique<Scene>("Persistent", -1)) {
   m_active->m_live = true;
   m_persistent->m_live = true;
 }

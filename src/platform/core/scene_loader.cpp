@@ -137,44 +137,44 @@ class Builder {
            k == "scale" || k == "behaviours" || k == "children";
   }
 
-  bool applyBasics(SceneObject& o, const Json& spec) {
-    if (auto it = spec.find("name"); it != spec.end()) {
+  bool applyBasics(SceneObject& o, const Json& desc) {
+    if (auto it = desc.find("name"); it != desc.end()) {
       PathScope s(m_ctx, "name");
       std::string n;
       if (!Codec<std::string>::read(n, *it, m_ctx)) return false;
       o.setName(n);
     }
-    if (auto it = spec.find("tag"); it != spec.end()) {
+    if (auto it = desc.find("tag"); it != desc.end()) {
       PathScope s(m_ctx, "tag");
       std::string t;
       if (!Codec<std::string>::read(t, *it, m_ctx)) return false;
       o.setTag(t);
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
       PathScope s(m_ctx, "layer");
       int l = 0;
       if (!Codec<int>::read(l, *it, m_ctx)) return false;
       if (l < 0 || l > 31) return m_ctx.fail("layers are 0 to 31");
       o.setLayer(l);
     }
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("active"); it != desc.end()) {
       PathScope s(m_ctx, "active");
       bool a = true;
       if (!Codec<bool>::read(a, *it, m_ctx)) return false;
       o.setActive(a);
     }
     Vec3 v;
-    if (auto it = spec.find("position"); it != spec.end()) {
+    if (auto it = desc.find("position"); it != desc.end()) {
       PathScope s(m_ctx, "position");
       if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
       o.transform().setLocalPosition(v);
     }
-    if (auto it = spec.find("rotation"); it != spec.end()) {
+    if (auto it = desc.find("rotation"); it != desc.end()) {
       PathScope s(m_ctx, "rotation");
       if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
       o.transform().setLocalEulerAngles(v);
     }
-    if (auto it = spec.find("scale"); it != spec.end()) {
+    if (auto it = desc.find("scale"); it != desc.end()) {
       PathScope s(m_ctx, "scale");
       if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
       o.transform().setLocalScale(v);
@@ -182,17 +182,17 @@ class Builder {
     return true;
   }
 
-  bool buildObject(const Json& spec, SceneObject* parent, const fs::path& baseDir) {
-    if (!spec.is_object()) return m_ctx.fail("an object is a JSON object, got " + jsonTypeName(spec));
-    if (spec.contains("include")) return buildInclude(spec, parent, baseDir);
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+  bool buildObject(const Json& desc, SceneObject* parent, const fs::path& baseDir) {
+    if (!desc.is_object()) return m_ctx.fail("an object is a JSON object, got " + jsonTypeName(desc));
+    if (desc.contains("include")) return buildInclude(desc, parent, baseDir);
+    for (auto it = desc.begin(); it != desc.end(); ++it)
       if (!isObjectKey(it.key())) {
         PathScope s(m_ctx, it.key());
         return m_ctx.fail("unknown key '" + it.key() + "' of an object");
       }
-    SceneObject* o = makeObject(parent, "GameObject");
-    if (!applyBasics(*o, spec)) return false;
-    if (auto it = spec.find("behaviours"); it != spec.end()) {
+    SceneObject* o = makeObject(parent, "Object");
+    if (!applyBasics(*o, desc)) return false;
+    if (auto it = desc.find("behaviours"); it != desc.end()) {
       PathScope s(m_ctx, "behaviours");
       if (!it->is_array()) return m_ctx.fail("\"behaviours\" is a list");
       for (std::size_t i = 0; i < it->size(); ++i) {
@@ -200,22 +200,22 @@ class Builder {
         if (!buildBehaviour(*o, (*it)[i])) return false;
       }
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
       PathScope s(m_ctx, "children");
       if (!buildList(*it, o, baseDir)) return false;
     }
     return true;
   }
 
-  bool buildBehaviour(SceneObject& o, const Json& spec) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+  bool buildBehaviour(SceneObject& o, const Json& desc) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
       return m_ctx.fail("a behaviour is an object with a \"type\"");
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
       if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
         PathScope s(m_ctx, it.key());
         return m_ctx.fail("unknown key '" + it.key() + "' of a behaviour (type, enabled, fields)");
       }
-    const std::string& typeName = spec["type"].get_ref<const std::string&>();
+    const std::string& typeName = desc["type"].get_ref<const std::string&>();
     const TypeInfo* type = Registry::get().find(typeName);
     {
       PathScope s(m_ctx, "type");
@@ -223,13 +223,13 @@ class Builder {
       if (!type->addTo) return m_ctx.fail("'" + typeName + "' cannot be placed on an object");
     }
     Behaviour* b = type->addTo(o);
-    if (auto it = spec.find("enabled"); it != spec.end()) {
+    if (auto it = desc.find("enabled"); it != desc.end()) {
       PathScope s(m_ctx, "enabled");
       bool e = true;
       if (!Codec<bool>::read(e, *it, m_ctx)) return false;
       b->setEnabled(e);
     }
-    if (auto it = spec.find("fields"); it != spec.end()) {
+    if (auto it = desc.find("fields"); it != desc.end()) {
       PathScope s(m_ctx, "fields");
       if (!readFields(*type, b, *it)) return false;
     }
@@ -254,8 +254,8 @@ class Builder {
     return true;
   }
 
-  bool buildInclude(const Json& spec, SceneObject* parent, const fs::path& baseDir) {
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+  bool buildInclude(const Json& desc, SceneObject* parent, const fs::path& baseDir) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       const std::string& k = it.key();
       if (k != "include" && k != "override" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
           k != "position" && k != "rotation" && k != "scale" && k != "children") {
@@ -266,7 +266,7 @@ class Builder {
     std::string rel;
     {
       PathScope s(m_ctx, "include");
-      if (!Codec<std::string>::read(rel, spec["include"], m_ctx)) return false;
+      if (!Codec<std::string>::read(rel, desc["include"], m_ctx)) return false;
     }
     std::error_code ec;
     fs::path file = fs::weakly_canonical(baseDir / rel, ec);
@@ -292,31 +292,31 @@ class Builder {
     m_ctx.file = file.string();
     m_ctx.path.clear();
     m_includeStack.push_back(file);
-    const Json* rootSpec = doc;
+    const Json* rootDesc = doc;
     bool ok;
     if (doc->is_object() && doc->contains("objects")) {
-      if (spec.contains("override") || spec.contains("name") || spec.contains("children"))
+      if (desc.contains("override") || desc.contains("name") || desc.contains("children"))
         ok = m_ctx.fail("a file with several objects cannot be renamed or overridden when included");
       else {
         PathScope s(m_ctx, "objects");
         ok = buildList((*doc)["objects"], parent, file.parent_path());
       }
-      rootSpec = nullptr;
+      rootDesc = nullptr;
     } else {
       // The root's path must be known before its fields are read ("./" paths).
       m_ctx.basePath.clear();
-      ok = buildIncludedRoot(*rootSpec, parent, file.parent_path(), spec);
+      ok = buildIncludedRoot(*rootDesc, parent, file.parent_path(), desc);
     }
     m_includeStack.pop_back();
     m_ctx.file = saved.file;
     m_ctx.path = saved.path;
     m_ctx.basePath = saved.basePath;
     if (!ok) return false;
-    if (!rootSpec) return true;
+    if (!rootDesc) return true;
 
     SceneObject* root = parent ? parent->children()[rootsBefore].get() : m_scene.roots()[rootsBefore].get();
-    if (!applyBasics(*root, spec)) return false;
-    if (auto it = spec.find("override"); it != spec.end()) {
+    if (!applyBasics(*root, desc)) return false;
+    if (auto it = desc.find("override"); it != desc.end()) {
       PathScope s(m_ctx, "override");
       if (!it->is_object()) return m_ctx.fail("\"override\" maps behaviour types to fields");
       for (auto o = it->begin(); o != it->end(); ++o) {
@@ -332,7 +332,7 @@ class Builder {
         if (!fieldsOk) return false;
       }
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
       PathScope s(m_ctx, "children");
       if (!buildList(*it, root, baseDir)) return false;
     }
@@ -341,19 +341,19 @@ class Builder {
 
   // The included root object: its name is fixed first (an override may rename it), so that
   // paths relative to it resolve to where it really ends up.
-  bool buildIncludedRoot(const Json& rootSpec, SceneObject* parent, const fs::path& dir, const Json& includeSpec) {
-    if (!rootSpec.is_object()) return m_ctx.fail("an included file holds one object or {\"objects\": [...]}");
-    if (rootSpec.contains("include")) return buildInclude(rootSpec, parent, dir);
-    for (auto it = rootSpec.begin(); it != rootSpec.end(); ++it)
+  bool buildIncludedRoot(const Json& rootDesc, SceneObject* parent, const fs::path& dir, const Json& includeDesc) {
+    if (!rootDesc.is_object()) return m_ctx.fail("an included file holds one object or {\"objects\": [...]}");
+    if (rootDesc.contains("include")) return buildInclude(rootDesc, parent, dir);
+    for (auto it = rootDesc.begin(); it != rootDesc.end(); ++it)
       if (!isObjectKey(it.key())) {
         PathScope s(m_ctx, it.key());
         return m_ctx.fail("unknown key '" + it.key() + "' of an object");
       }
-    SceneObject* o = makeObject(parent, "GameObject");
-    if (!applyBasics(*o, rootSpec)) return false;
-    if (auto n = includeSpec.find("name"); n != includeSpec.end() && n->is_string()) o->setName(n->get<std::string>());
+    SceneObject* o = makeObject(parent, "Object");
+    if (!applyBasics(*o, rootDesc)) return false;
+    if (auto n = includeDesc.find("name"); n != includeDesc.end() && n->is_string()) o->setName(n->get<std::string>());
     m_ctx.basePath = o->path();
-    if (auto it = rootSpec.find("behaviours"); it != rootSpec.end()) {
+    if (auto it = rootDesc.find("behaviours"); it != rootDesc.end()) {
       PathScope s(m_ctx, "behaviours");
       if (!it->is_array()) return m_ctx.fail("\"behaviours\" is a list");
       for (std::size_t i = 0; i < it->size(); ++i) {
@@ -361,7 +361,7 @@ class Builder {
         if (!buildBehaviour(*o, (*it)[i])) return false;
       }
     }
-    if (auto it = rootSpec.find("children"); it != rootSpec.end()) {
+    if (auto it = rootDesc.find("children"); it != rootDesc.end()) {
       PathScope s(m_ctx, "children");
       if (!buildList(*it, o, dir)) return false;
     }

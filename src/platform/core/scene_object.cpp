@@ -96,7 +96,7 @@ void SceneObject::forEachDescendant(const std::function<void(SceneObject&)>& fn)
   }
 }
 
-void SceneObject::dontDestroyOnLoad() {
+void SceneObject::keepAcrossLoads() {
   Scene* persistent = SceneManager::get().persistentScene();
   if (m_scene == persistent && !m_parent) return;
   const Vec3 wp = m_transform.position();

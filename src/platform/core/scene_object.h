@@ -58,7 +58,7 @@ class SceneObject final : public Object {
   void forEachDescendant(const std::function<void(SceneObject&)>& fn);
 
   // Moves the object (to the root of) the set of objects that survive scene loads.
-  void dontDestroyOnLoad();
+  void keepAcrossLoads();
 
   template <class T>
   T* addBehaviour();

@@ -64,8 +64,8 @@ vec3 lit(vec3 albedo, vec3 n, float gloss) {
   float sh = ndl > 0.0 ? shadowFactor(n) : 1.0;
   vec3 v = normalize(uCameraPos - vWorldPos);
   vec3 h = normalize(v - uLightDir);
-  float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), 8.0 + gloss * 120.0) * gloss : 0.0;
-  return albedo * (uAmbient + uLightColor * ndl * sh) + uLightColor * spec * sh;
+  float specular = ndl > 0.0 ? pow(max(dot(n, h), 0.0), 8.0 + gloss * 120.0) * gloss : 0.0;
+  return albedo * (uAmbient + uLightColor * ndl * sh) + uLightColor * specular * sh;
 }
 
 vec3 fogged(vec3 c) {

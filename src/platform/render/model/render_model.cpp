@@ -156,9 +156,9 @@ bool readTextureName(const Json& j, ReadContext& ctx, std::shared_ptr<TextureAss
   return true;
 }
 
-bool readMaterial(Material& m, const Json& spec, ReadContext& ctx) {
-  if (!spec.is_object()) return ctx.fail("a material is an object {shader, color, texture, floats, colors, textures, keywords}");
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+bool readMaterial(Material& m, const Json& desc, ReadContext& ctx) {
+  if (!desc.is_object()) return ctx.fail("a material is an object {shader, color, texture, floats, colors, textures, keywords}");
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
     PathScope s(ctx, it.key());
     const std::string& k = it.key();
     const Json& v = it.value();

@@ -101,30 +101,30 @@ void VehicleController::ensureDynamics() {
   if (rb->body() == phys::kNoBody) PhysicsSystem::get().sync();
   if (rb->body() == phys::kNoBody) return;
   if (m_dynamics && m_chassisBody == rb->body()) return;
-  vehicle::VehicleSpec spec = vehicle::busPreset();
-  spec.mass = mass;
-  spec.engineForce = engineForce;
-  spec.brakeForce = brakeForce;
-  spec.handbrakeForce = handbrakeForce;
-  spec.maxSteerAngle = maxSteerAngle;
-  spec.maxSpeed = maxSpeedKmh;
-  spec.reverseMaxSpeed = reverseMaxSpeedKmh;
+  vehicle::VehicleSpec preset = vehicle::busPreset();
+  preset.mass = mass;
+  preset.engineForce = engineForce;
+  preset.brakeForce = brakeForce;
+  preset.handbrakeForce = handbrakeForce;
+  preset.maxSteerAngle = maxSteerAngle;
+  preset.maxSpeed = maxSpeedKmh;
+  preset.reverseMaxSpeed = reverseMaxSpeedKmh;
   // The preset's chassis is centred on the body's origin; this bus's origin is chassisHeight lower.
-  spec.centreOfMass.y += chassisHeight;
+  preset.centreOfMass.y += chassisHeight;
   if (sixWheels) {
     std::vector<vehicle::WheelSpec> extra;
-    for (const auto& w : spec.wheels)
+    for (const auto& w : preset.wheels)
       if (w.driven) {
         vehicle::WheelSpec t = w;
         t.connection.z -= 1.4f;
         t.driven = false;
         extra.push_back(t);
       }
-    spec.wheels.insert(spec.wheels.end(), extra.begin(), extra.end());
+    preset.wheels.insert(preset.wheels.end(), extra.begin(), extra.end());
   }
-  for (auto& w : spec.wheels) w.connection.y += chassisHeight;
+  for (auto& w : preset.wheels) w.connection.y += chassisHeight;
   m_chassisBody = rb->body();
-  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, spec);
+  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, preset);
   m_dynamics->setEngineOn(m_engineOn);
   m_dynamics->setDrivenExternally(m_external);
   rb->setDrag(0.05f);

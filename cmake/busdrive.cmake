@@ -9,7 +9,9 @@ endfunction()
 
 # Warnings on and treated as errors for the project's own targets.
 function(bd_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # -Wno-subobject-linkage: in a unity build every source is an included file, and GCC then flags
+  # the local types of coroutine frames and anonymous namespaces it would accept in a plain build.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-subobject-linkage)
   target_include_directories(${target} PUBLIC ${BD_SOURCE_DIR}/src)
 endfunction()
 

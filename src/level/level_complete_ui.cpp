@@ -15,10 +15,6 @@ constexpr int kDoubleRewardPlacement = 5;
 // Seconds of game time before the offer replaces the complete view.
 constexpr float kOfferDelay = 1.0f;
 
-void setActive(const Ref<SceneObject>& o, bool visible) {
-  if (SceneObject* obj = o.get()) obj->setActive(visible);
-}
-
 // The rating levels: the fourth stairs level and the fourth and eighth simple-mode levels.
 bool ratingLevel() {
   const int mode = DataStorage::CurrentMode();

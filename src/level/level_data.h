@@ -8,6 +8,9 @@
 
 namespace bd {
 
+// Level indices 0..4 are the stairs-mode levels, 5..14 the simple-mode levels.
+constexpr int kFirstSimpleLevel = 5;
+
 // One level; its position in MainScript.GameThings is the level index.
 struct LevelData {
   int Time = 0;                     // seconds of allowance before the difficulty reduction

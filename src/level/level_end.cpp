@@ -16,7 +16,6 @@ namespace {
 // The last level index of each mode.
 constexpr int kLastSimpleLevel = 14;
 constexpr int kLastStairsLevel = 4;
-constexpr int kFirstSimpleLevel = 5;
 constexpr int kStarsPerCompletion = 3;
 // Completions since the last failure (the review prompt's rule).
 constexpr const char* kComp = "Comp";

@@ -1,5 +1,7 @@
 #include "level/level_entry.h"
 
+#include "level/level_data.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_store.h"
@@ -11,7 +13,6 @@ namespace bd {
 namespace {
 constexpr int kLevels = 15;
 constexpr int kVehicles = 9;
-constexpr int kFirstSimpleLevel = 5;
 }  // namespace
 
 void playLevelDirectly(int level, int vehicle) {

@@ -23,7 +23,6 @@ namespace bd {
 namespace {
 
 // Level indices below this are the stairs-mode levels.
-constexpr int kFirstSimpleLevel = 5;
 // Difficulty reductions of the simple mode, seconds.
 constexpr int kNormalReduction = 60;
 constexpr int kHardReduction = 90;

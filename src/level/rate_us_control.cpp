@@ -14,10 +14,6 @@ constexpr int kGoodRating = 4;
 // Seconds of game time the thank-you note stays up.
 constexpr float kThankYouSeconds = 1.0f;
 
-void setActive(const Ref<SceneObject>& o, bool visible) {
-  if (SceneObject* obj = o.get()) obj->setActive(visible);
-}
-
 }  // namespace
 
 void RateUsControl::onActivate() {

@@ -8,7 +8,7 @@
 namespace bd::test {
 namespace {
 
-constexpr float kZoneStart = 210.0f, kZoneEnd = 330.0f, kHalfBus = 5.5f;
+constexpr float kZoneStart = 210.0f, kZoneEnd = 330.0f;
 
 class BrakeZoneTest : public TrackTest {
  protected:

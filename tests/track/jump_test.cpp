@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kRampStart = 420.0f;  // z where the jump trigger begins
 constexpr float kRampEnd = 444.0f;    // and ends; road A goes on to 452
-constexpr float kHalfBus = 5.5f;      // half the bus's length, metres
 
 class JumpTest : public TrackTest {
  protected:

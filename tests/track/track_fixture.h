@@ -20,6 +20,8 @@
 
 namespace bd::test {
 
+constexpr float kHalfBus = 5.5f;  // half the bus's length, metres
+
 class TrackTest : public ::testing::Test {
  protected:
   void SetUp() override;

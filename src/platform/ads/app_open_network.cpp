@@ -23,10 +23,10 @@ NetworkState& state() {
   return s;
 }
 
-const AdError kNoFill{3, "No fill."};
+const AdError kAppOpenNoFill{3, "No fill."};
 const AdError kBadUnit{1, "Invalid ad unit id."};
 const AdError kAlreadyShown{4, "The ad has already been shown."};
-const AdError kBusy{5, "Another full-screen advert is showing."};
+const AdError kAppOpenBusy{5, "Another full-screen advert is showing."};
 
 // The simulated network's earnings for one app-open advert: 0.0025 USD, in micros.
 constexpr std::int64_t kPaidMicros = 2500;
@@ -39,7 +39,7 @@ int screenWidthPixels() { return std::max(1, Device::currentResolution().width);
 
 void AppOpenAd::show() {
   std::shared_ptr<AppOpenAd> self = shared_from_this();
-  const AdError* failure = m_shown ? &kAlreadyShown : (FullScreenAdvert::showing() ? &kBusy : nullptr);
+  const AdError* failure = m_shown ? &kAlreadyShown : (FullScreenAdvert::showing() ? &kAppOpenBusy : nullptr);
   if (failure) {
     const AdError error = *failure;
     AdScheduler::deliverOnWorker([self, error] { self->onAdFullScreenContentFailed.fire(error); });
@@ -79,7 +79,7 @@ void AppOpenNetwork::load(const std::string& adUnitId, ScreenOrientation, const 
     if (adUnitId.empty())
       error = kBadUnit;
     else if (!AdNetworkSettings::nextLoadFills())
-      error = kNoFill;
+      error = kAppOpenNoFill;
     else
       ad = std::make_shared<AppOpenAd>(adUnitId);
     if (callback) AdScheduler::deliverOnWorker([&] { callback(ad, error); });
@@ -126,7 +126,7 @@ void BannerView::loadAd(const AdRequest&) {
     if (self->m_adUnitId.empty())
       error = kBadUnit;
     else if (!AdNetworkSettings::nextLoadFills())
-      error = kNoFill;
+      error = kAppOpenNoFill;
     if (error) {
       AdScheduler::deliverOnWorker([&] { self->onBannerAdLoadFailed.fire(*error); });
       return;

@@ -9,6 +9,8 @@
 
 namespace bd::synth {
 
+inline constexpr float kTwoPi = 6.28318530718f;
+
 constexpr int kSampleRate = 44100;
 
 struct ClipInfo {

@@ -8,7 +8,6 @@
 namespace bd::synth {
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 
 struct Noise {
   std::uint32_t state;

@@ -9,7 +9,6 @@
 namespace bd::synth {
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 
 struct Note {
   int midi;

@@ -20,6 +20,8 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+inline glm::vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 

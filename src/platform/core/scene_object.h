@@ -120,6 +120,11 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Behaviour>> m_behaviours;
 };
 
+// Shows or hides the object behind a reference; an empty reference does nothing.
+inline void setActive(const Ref<SceneObject>& o, bool active) {
+  if (SceneObject* obj = o.get()) obj->setActive(active);
+}
+
 template <class T>
 T* SceneObject::addBehaviour() {
   static_assert(std::is_base_of_v<Behaviour, T>);

@@ -13,10 +13,7 @@ namespace {
 
 using glm::vec3;
 
-float smoothstep(float a, float b, float x) {
-  const float t = glm::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
+using noise::smoothstep;
 
 // Stars as single bright cells of a direction grid; `density` is the share of lit cells.
 float starField(const vec3& d, float cellsPerUnit, float density, std::uint32_t seed) {

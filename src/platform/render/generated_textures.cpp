@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kSize = 256;
 
-float smoothstep(float a, float b, float x) {
-  const float t = glm::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
+using noise::smoothstep;
 
 // u, v in 0..1 across the texture, v downwards in rows.
 Picture paint(int size, const std::function<glm::vec4(float u, float v, int x, int y)>& fn) {

@@ -19,5 +19,11 @@ float fbm(glm::vec2 p, int octaves, std::uint32_t seed = 0);
 float fbm(glm::vec3 p, int octaves, std::uint32_t seed = 0);
 // Value noise that repeats every `period` units (for tiling textures).
 float tiledFbm(glm::vec2 p, int period, int octaves, std::uint32_t seed = 0);
+// 0 below a, 1 above b, a smooth S between.
+inline float smoothstep(float a, float b, float x) {
+  float t = (x - a) / (b - a);
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace bd::noise

@@ -15,7 +15,6 @@ namespace {
 constexpr float kGroundPieceLength = 40.0f;
 constexpr float kGroundPieceHeight = 2.0f;  // metres; thicker pieces still cast
 
-glm::vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 bool isGroundPiece(MeshKind kind, const glm::vec3& worldSize) {
   if (kind == MeshKind::Plane) return true;

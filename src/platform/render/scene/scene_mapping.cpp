@@ -8,7 +8,6 @@ namespace bd {
 
 namespace {
 
-glm::vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 // Stretches a unit shape (a 1 m cylinder or sphere) to `size`; normals follow the stretch.
 MeshData stretched(MeshData m, const glm::vec3& size) {

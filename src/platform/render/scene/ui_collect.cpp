@@ -10,7 +10,6 @@ namespace {
 constexpr const char* kBlurShader = "UI/MenuBlur";
 constexpr float kDefaultDistortion = 1.25f;
 
-glm::vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 UiFillKind fillKind(const Image& image) {
   if (image.type != ImageType::Filled) return UiFillKind::None;

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 echo "== build"
-"$root/scripts/build.sh" "$root/build" -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=ON
+"$root/scripts/build.sh" "$root/build" -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF
 echo "== tests"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 

@@ -1,5 +1,7 @@
 #include "gameplay_fixture.h"
 
+#include "../support/game_fixture.h"
+
 #include "ads/ads.h"
 #include "app/app.h"
 #include "platform/ads/ad_networks.h"
@@ -19,40 +21,9 @@
 
 namespace bd::test {
 
-void registerEverything() {
-  // The game's own registration and links, as the app makes them.
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerAllTypes();
-  linkPlatformToGame();
-}
+void registerEverything() { registerGame(); }
 
-void resetWorld() {
-  log::setEcho(false);
-  SceneManager::get().shutdown();
-  Runtime::get().resetForTests();
-  PhysicsSystem::get().resetForTests();
-  Runtime::get().setPhysics(&PhysicsSystem::get());
-  UiSystem::get().reset();
-  SettingsStore::instance().resetForTests();
-  Device::resetForTests();
-  Device::setHeadless(true);
-  Device::overrideMemoryMB(4096);
-  VehicleController::setInputOverride(std::nullopt);
-  DataStorage::current_level = 0;
-  DataStorage::current_vehicle = 0;
-  DataStorage::level_complete = false;
-  DataStorage::Level_Fail = false;
-  DataStorage::IsPause = false;
-  DataStorage::InBrakezone = false;
-  DataStorage::AutoBraking = false;
-  PluginsInitialization::isPluginInitialized = false;
-  RemoteConfig::interstitial_countdown = 0;
-  RenderSettings::skybox().reset();
-  ad_networks::resetForTests();
-  log::clearMemory();
-}
+void resetWorld() { resetGameWorld(); }
 
 // The game's build list, with a start-up scene that holds only the progress store: these tests
 // add the advert objects themselves where they need them.

@@ -1,5 +1,7 @@
 #include "track_fixture.h"
 
+#include "../support/game_fixture.h"
+
 #include "ads/ads.h"
 #include "ads/plugins_initialization.h"
 #include "level/level.h"
@@ -23,87 +25,11 @@ namespace {
 
 const std::filesystem::path kTrackFile = std::filesystem::path(BD_SOURCE_DIR) / "tests" / "track" / "scenes" / "test_track.json";
 
-void registerEverything() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerRenderModel();
-  registerUiModel();
-  registerAudioModel([](const std::string&) { return 1.0f; });
-  registerPhysicsComponents();
-  registerVehicleComponents();
-  registerPathFollower();
-  registerServiceTypes();
-  registerProgressTypes();
-  registerAdTypes();
-  registerRemoteTypes();
-  registerLevelTypes();
-  registerTrackTypes();
-}
-
-// The links the app makes between the platform components and the game's values.
-void linkPlatformToGame() {
-  VehicleGameLink& link = VehicleGameLink::get();
-  link = VehicleGameLink{};
-  link.inBrakeZone = [] { return DataStorage::InBrakezone; };
-  link.groundCheckMask = [] {
-    MainScript* ms = MainScript::Instance();
-    return ms ? ms->GroundCheckMask : LayerMask::everything();
-  };
-  link.setRayHitPoint = [](const Vec3& p) {
-    if (MainScript* ms = MainScript::Instance()) ms->RayHitPoint = p;
-  };
-  link.isJumping = [] {
-    MainScript* ms = MainScript::Instance();
-    return ms && ms->IsJumping;
-  };
-  link.speedBar = []() -> Image* {
-    MainScript* ms = MainScript::Instance();
-    return ms ? ms->CanvasObj.SpeedBar.get() : nullptr;
-  };
-  link.autoBraking = [] { return DataStorage::AutoBraking; };
-  link.setAutoBraking = [](bool on) { DataStorage::AutoBraking = on; };
-  link.storedSoundVolume = [] { return DataStorage::SoundVolume(); };
-  PathGameLink& path = PathGameLink::get();
-  path = PathGameLink{};
-  path.holdStill = [] { return DataStorage::Level_Fail; };
-  path.flightEnded = [] {
-    if (MainScript* ms = MainScript::Instance()) ms->JumpAction(false);
-  };
-  TrackKeys::get() = TrackKeys{};
-}
-
-void resetWorld() {
-  log::setEcho(false);
-  SceneManager::get().shutdown();
-  Runtime::get().resetForTests();
-  PhysicsSystem::get().resetForTests();
-  Runtime::get().setPhysics(&PhysicsSystem::get());
-  UiSystem::get().reset();
-  SettingsStore::instance().resetForTests();
-  Device::resetForTests();
-  Device::setHeadless(true);
-  Device::overrideMemoryMB(4096);
-  VehicleController::setInputOverride(std::nullopt);
-  DataStorage::current_level = 0;
-  DataStorage::current_vehicle = 0;
-  DataStorage::level_complete = false;
-  DataStorage::Level_Fail = false;
-  DataStorage::IsPause = false;
-  DataStorage::InBrakezone = false;
-  DataStorage::AutoBraking = false;
-  PluginsInitialization::isPluginInitialized = false;
-  RemoteConfig::interstitial_countdown = 0;
-  Time::setTimeScale(1.0f);
-  log::clearMemory();
-}
-
 }  // namespace
 
 void TrackTest::SetUp() {
-  registerEverything();
-  resetWorld();
-  linkPlatformToGame();
+  registerGame();
+  resetGameWorld();
   // The level's allowance applies as it is (no difficulty reduction).
   SettingsStore::instance().setString("SimpleMode", "true");
   std::string error;

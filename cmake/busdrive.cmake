@@ -11,7 +11,10 @@ endfunction()
 function(bd_target_defaults target)
   # -Wno-subobject-linkage: in a unity build every source is an included file, and GCC then flags
   # the local types of coroutine frames and anonymous namespaces it would accept in a plain build.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-subobject-linkage)
+  # The bounds, overflow, overread and restrict checks stay warnings: at -O3 GCC 12 reports them
+  # falsely inside the standard library (inlined vector copies and string compares).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-subobject-linkage
+                         -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
   target_include_directories(${target} PUBLIC ${BD_SOURCE_DIR}/src)
 endfunction()
 

@@ -15,7 +15,10 @@ const char* kRoad = R"({"objects": [
   {"name": "Bus", "tag": "Player", "behaviours": [
     {"type": "Rigidbody", "fields": {"mass": 10000}},
     {"type": "BoxCollider", "fields": {"size": [2.5, 2.4, 12], "center": [0, 1.6, 0]}},
-    {"type": "VehicleController", "fields": {"maxSpeed": 100}}]},
+    {"type": "VehicleController", "fields": {"maxSpeed": 100,
+      "wheels": ["Bus/Model/FL", "Bus/Model/FR", "Bus/Model/RL", "Bus/Model/RR"]}}],
+   "children": [{"name": "Model", "position": [0, 0.2, 0], "rotation": [0, 5, 0],
+                 "children": [{"name": "FL"}, {"name": "FR"}, {"name": "RL"}, {"name": "RR"}]}]},
   {"name": "Bar", "behaviours": [{"type": "Image"}]}
 ]})";
 
@@ -57,6 +60,24 @@ TEST_F(VehicleTest, AcceleratesToNearItsMaximumAndStopsUnderBrakes) {
   until([&] { return bus->speed() < 0.5f; }, 60 * 8);
   EXPECT_LT(bus->speed(), 0.5f);
   EXPECT_GE(bus->speed(), 0.0f);
+}
+
+TEST_F(VehicleTest, VisualWheelsFollowTheWheelsOfTheDynamics) {
+  drive(1, 0, 0.6f);
+  frames(90);
+  SceneObject* model = findObject("Bus/Model");
+  const Vec3 fl = model->findChild("FL")->transform().position();
+  const Vec3 fr = model->findChild("FR")->transform().position();
+  const Vec3 rl = model->findChild("RL")->transform().position();
+  // Left and right of the front axle, a wheelbase ahead of the rear, centred a wheel radius above the road.
+  const Transform& body = bus->transform();
+  EXPECT_NEAR(glm::length(fl - fr), 2.0f, 0.05f);
+  EXPECT_NEAR(glm::dot(fl - rl, body.forward()), 6.5f, 0.05f);
+  EXPECT_NEAR(fl.y, 0.5f, 0.1f);
+  // The front wheels are turned (steering) and the rear ones are not.
+  const Quat frontTurn = glm::inverse(body.rotation()) * model->findChild("FL")->transform().rotation();
+  const Quat rearTurn = glm::inverse(body.rotation()) * model->findChild("RL")->transform().rotation();
+  EXPECT_GT(std::abs(yawOf(frontTurn * Vec3(0, 0, 1)) - yawOf(rearTurn * Vec3(0, 0, 1))), 5.0f);
 }
 
 TEST_F(VehicleTest, TheDragRuleHasThreeCases) {

@@ -274,6 +274,17 @@ WheelPose VehicleDynamics::wheelPose(std::size_t wheel) const {
   return pose;
 }
 
+WheelPose VehicleDynamics::wheelLocalPose(std::size_t wheel) const {
+  WheelPose pose;
+  if (wheel >= wheelCount()) return pose;
+  const btWheelInfo& info = m_impl->vehicle->getWheelInfo(int(wheel));
+  pose.position = m_impl->connections[wheel] + glm::vec3(0.0f, -float(info.m_raycastInfo.m_suspensionLength), 0.0f);
+  const glm::quat steer = glm::angleAxis(float(info.m_steering), glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::quat spin = glm::angleAxis(float(info.m_rotation), glm::vec3(1.0f, 0.0f, 0.0f));
+  pose.rotation = glm::normalize(steer * spin);
+  return pose;
+}
+
 bool VehicleDynamics::wheelInContact(std::size_t wheel) const {
   if (wheel >= wheelCount()) return false;
   return m_impl->vehicle->getWheelInfo(int(wheel)).m_raycastInfo.m_isInContact;

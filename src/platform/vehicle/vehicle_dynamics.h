@@ -81,6 +81,8 @@ class VehicleDynamics {
 
   std::size_t wheelCount() const;
   WheelPose wheelPose(std::size_t wheel) const;
+  // The same in the chassis body's own frame (its origin and rotation), without reading the world.
+  WheelPose wheelLocalPose(std::size_t wheel) const;
   bool wheelInContact(std::size_t wheel) const;
   bool anyWheelInContact() const;
 

@@ -195,12 +195,38 @@ void VehicleController::onPhysicsStep() {
 
 void VehicleController::updateWheels() {
   if (!m_dynamics || !m_dynamics->valid()) return;
+  // Wheels hang under the bus's own object: their poses in the chassis's frame need no world
+  // maths, only the local poses of the objects between the wheel and the bus.
+  Transform* bus = &transform();
   const std::size_t n = std::min(wheels.size(), m_dynamics->wheelCount());
+  Transform* lastParent = nullptr;
+  Vec3 parentPos(0);
+  Quat parentRot(1, 0, 0, 0);
   for (std::size_t i = 0; i < n; ++i) {
     Transform* w = wheels[i].get();
     if (!w) continue;
-    const vehicle::WheelPose pose = m_dynamics->wheelPose(i);
-    w->setPositionAndRotation(pose.position, pose.rotation);
+    Transform* parent = w->parent();
+    if (parent != lastParent) {
+      // The parent's pose relative to the bus, composed from its local poses up to the bus.
+      parentPos = Vec3(0);
+      parentRot = Quat(1, 0, 0, 0);
+      Transform* t = parent;
+      for (; t && t != bus; t = t->parent()) {
+        parentPos = t->localRotation() * (t->localScale() * parentPos) + t->localPosition();
+        parentRot = t->localRotation() * parentRot;
+      }
+      lastParent = parent;
+      if (t != bus) {  // not under the bus: place it in the world instead
+        const vehicle::WheelPose world = m_dynamics->wheelPose(i);
+        w->setPositionAndRotation(world.position, world.rotation);
+        lastParent = nullptr;
+        continue;
+      }
+    }
+    const vehicle::WheelPose pose = m_dynamics->wheelLocalPose(i);
+    const Quat inv = glm::inverse(parentRot);
+    w->setLocalPosition(inv * (pose.position - parentPos));
+    w->setLocalRotation(inv * pose.rotation);
   }
 }
 

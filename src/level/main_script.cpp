@@ -22,7 +22,6 @@
 namespace bd {
 namespace {
 
-// Level indices below this are the stairs-mode levels.
 // Difficulty reductions of the simple mode, seconds.
 constexpr int kNormalReduction = 60;
 constexpr int kHardReduction = 90;

@@ -114,6 +114,8 @@ struct Renderer::Impl {
   void applyMaterial(CompiledShader& shader, const MaterialParams& material);
   void setFrameUniforms(CompiledShader& shader, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
                         bool shadowsOn);
+  // Draws one mesh with its shader already in use and the frame's uniforms set.
+  void drawMesh(CompiledShader& shader, const MeshDraw& draw);
   glm::mat4 lightMatrix(const std::array<glm::vec4, 6>& cameraPlanes) const;
   void renderShadows(const glm::mat4& lightViewProj);
   void renderMeshes(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn,

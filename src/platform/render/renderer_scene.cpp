@@ -218,14 +218,7 @@ void Renderer::Impl::renderMeshes(const glm::mat4& viewProj, const glm::mat4& li
       current = d->shader;
     }
     setFrameUniforms(cs, viewProj, lightViewProj, shadowsOn);
-    cs.program->set("uModel", d->model);
-    cs.program->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(d->model))));
-    applyMaterial(cs, d->material);
-    const GpuMesh* m = mesh(d->mesh);
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    countDraw(m->indexCount / 3);
-    ++building.meshDrawCalls;
+    drawMesh(cs, *d);
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -233,6 +226,17 @@ void Renderer::Impl::renderMeshes(const glm::mat4& viewProj, const glm::mat4& li
   // Blended meshes wait for the sky, so they are drawn from renderBlended below.
   blendedQueue = std::move(blended);
   glBindVertexArray(0);
+}
+
+void Renderer::Impl::drawMesh(CompiledShader& cs, const MeshDraw& d) {
+  cs.program->set("uModel", d.model);
+  cs.program->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(d.model))));
+  applyMaterial(cs, d.material);
+  const GpuMesh* m = mesh(d.mesh);
+  glBindVertexArray(m->vao);
+  glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+  countDraw(m->indexCount / 3);
+  ++building.meshDrawCalls;
 }
 
 void Renderer::Impl::renderBlended(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn) {
@@ -249,14 +253,7 @@ void Renderer::Impl::renderBlended(const glm::mat4& viewProj, const glm::mat4& l
     CompiledShader& cs = shaders[static_cast<std::size_t>(d->shader)];
     cs.program->use();
     setFrameUniforms(cs, viewProj, lightViewProj, shadowsOn);
-    cs.program->set("uModel", d->model);
-    cs.program->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(d->model))));
-    applyMaterial(cs, d->material);
-    const GpuMesh* m = mesh(d->mesh);
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    countDraw(m->indexCount / 3);
-    ++building.meshDrawCalls;
+    drawMesh(cs, *d);
   }
   blendedQueue.clear();
   glDepthMask(GL_TRUE);

@@ -100,7 +100,7 @@ void linkPlatformToGame() {
   link.storedSoundVolume = [] { return DataStorage::SoundVolume(); };
 
   // Effects that a key clears away (Z, X, C) read the keyboard through the game's input facade.
-  TrackKeys::get().keyDown = [](Key k) { return Input::getKeyDown(static_cast<KeyCode>(k)); };
+  TrackKeys::get().keyDown = [](Key k) { return Input::getKeyDown(k); };
 
   // Going to the background and back reaches the app-open advert network as well as behaviours.
   Runtime::get().appPauseHooks.push_back([](bool paused) { AppStateNotifier::notify(!paused); });

@@ -9,12 +9,11 @@
 //   brake_zone.h              brake zones
 //   parking_controller.h      the parking bay and its panel
 //   sound_manager.h           music and sound volumes
-#include <cstdint>
 #include <functional>
 
-namespace bd {
+#include "platform/input/keys.h"
 
-enum class Key : std::uint8_t;  // platform/input/input_state.h
+namespace bd {
 
 // The keyboard as the track objects read it; the app points keyDown at the frame's input.
 struct TrackKeys {

@@ -33,8 +33,8 @@ class InputFacadeTest : public ::testing::Test {
 };
 
 TEST_F(InputFacadeTest, HeadlessRunsReadNothing) {
-  for (std::size_t i = 0; i <= kKeyCodeCount; ++i) {
-    const auto k = static_cast<KeyCode>(i);
+  for (std::size_t i = 0; i <= kKeyCount; ++i) {
+    const auto k = static_cast<Key>(i);
     EXPECT_FALSE(Input::getKey(k) || Input::getKeyDown(k) || Input::getKeyUp(k)) << i;
   }
   EXPECT_FALSE(Input::anyKeyDown());
@@ -45,19 +45,19 @@ TEST_F(InputFacadeTest, HeadlessRunsReadNothing) {
 
 struct KeyCase {
   SDL_Scancode scancode;
-  KeyCode key;
+  Key key;
 };
 
 TEST_F(InputFacadeTest, EveryGameKeyReadsThroughWithItsEdges) {
   const KeyCase cases[] = {
-      {SDL_SCANCODE_LEFT, KeyCode::Left},     {SDL_SCANCODE_RIGHT, KeyCode::Right}, {SDL_SCANCODE_UP, KeyCode::Up},
-      {SDL_SCANCODE_DOWN, KeyCode::Down},     {SDL_SCANCODE_W, KeyCode::W},         {SDL_SCANCODE_A, KeyCode::A},
-      {SDL_SCANCODE_S, KeyCode::S},           {SDL_SCANCODE_D, KeyCode::D},         {SDL_SCANCODE_SPACE, KeyCode::Space},
-      {SDL_SCANCODE_C, KeyCode::C},           {SDL_SCANCODE_X, KeyCode::X},         {SDL_SCANCODE_Z, KeyCode::Z},
-      {SDL_SCANCODE_P, KeyCode::P},           {SDL_SCANCODE_R, KeyCode::R},         {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
-      {SDL_SCANCODE_AC_BACK, KeyCode::Escape}, {SDL_SCANCODE_F11, KeyCode::F11},    {SDL_SCANCODE_RETURN, KeyCode::Return},
-      {SDL_SCANCODE_BACKSPACE, KeyCode::Backspace}, {SDL_SCANCODE_TAB, KeyCode::Tab},
-      {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift},   {SDL_SCANCODE_RSHIFT, KeyCode::RightShift},
+      {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_UP, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_W, Key::W},         {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_S, Key::S},           {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_SPACE, Key::Space},
+      {SDL_SCANCODE_C, Key::C},           {SDL_SCANCODE_X, Key::X},         {SDL_SCANCODE_Z, Key::Z},
+      {SDL_SCANCODE_P, Key::P},           {SDL_SCANCODE_R, Key::R},         {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_F11, Key::F11},    {SDL_SCANCODE_RETURN, Key::Return},
+      {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_LSHIFT, Key::LeftShift},   {SDL_SCANCODE_RSHIFT, Key::RightShift},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
@@ -66,9 +66,9 @@ TEST_F(InputFacadeTest, EveryGameKeyReadsThroughWithItsEdges) {
     EXPECT_TRUE(Input::getKeyDown(c.key));
     EXPECT_FALSE(Input::getKeyUp(c.key));
     EXPECT_TRUE(Input::anyKeyDown());
-    for (std::size_t i = 1; i < kKeyCodeCount; ++i) {
-      if (static_cast<KeyCode>(i) == c.key) continue;
-      ASSERT_FALSE(Input::getKey(static_cast<KeyCode>(i))) << i;
+    for (std::size_t i = 1; i < kKeyCount; ++i) {
+      if (static_cast<Key>(i) == c.key) continue;
+      ASSERT_FALSE(Input::getKey(static_cast<Key>(i))) << i;
     }
 
     frame({keyEvent(c.scancode, true, true)});  // the key repeats: still held, no new edge
@@ -85,17 +85,17 @@ TEST_F(InputFacadeTest, EveryGameKeyReadsThroughWithItsEdges) {
 
 TEST_F(InputFacadeTest, ATapWithinOneFrameShowsBothEdges) {
   frame({keyEvent(SDL_SCANCODE_C, true), keyEvent(SDL_SCANCODE_C, false)});
-  EXPECT_TRUE(Input::getKeyDown(KeyCode::C));
-  EXPECT_TRUE(Input::getKeyUp(KeyCode::C));
-  EXPECT_FALSE(Input::getKey(KeyCode::C));
+  EXPECT_TRUE(Input::getKeyDown(Key::C));
+  EXPECT_TRUE(Input::getKeyUp(Key::C));
+  EXPECT_FALSE(Input::getKey(Key::C));
 }
 
 TEST_F(InputFacadeTest, KeysOutsideTheGamesSetReadUp) {
   frame({keyEvent(SDL_SCANCODE_Q, true), keyEvent(SDL_SCANCODE_F1, true)});
   EXPECT_FALSE(Input::anyKeyDown());
-  EXPECT_FALSE(Input::getKey(KeyCode::Unknown));
-  EXPECT_FALSE(Input::getKey(KeyCode::Count));
-  EXPECT_FALSE(Input::getKey(static_cast<KeyCode>(200)));
+  EXPECT_FALSE(Input::getKey(Key::Unknown));
+  EXPECT_FALSE(Input::getKey(Key::Count));
+  EXPECT_FALSE(Input::getKey(static_cast<Key>(200)));
 }
 
 TEST_F(InputFacadeTest, PointerAxesFollowTheMouseAndWheelForOneFrame) {
@@ -171,8 +171,8 @@ TEST_F(InputFacadeTest, GamepadAndTiltArriveInTheFrame) {
   const InputFrame& f = Input::current();
   EXPECT_TRUE(f.pad.connected);
   EXPECT_FLOAT_EQ(f.pad.rightTrigger, 1.0f);
-  EXPECT_TRUE(f.pad.isHeld(PadKey::A));
-  EXPECT_FALSE(f.pad.isHeld(PadKey::B));
+  EXPECT_TRUE(f.pad.isHeld(PadButton::A));
+  EXPECT_FALSE(f.pad.isHeld(PadButton::B));
   // With a pad and no accelerometer, the tilt comes from the pad's stick (centred here).
   EXPECT_EQ(f.tilt, glm::vec3(0));
 }

@@ -270,7 +270,7 @@ TEST_F(TouchControlsTest, TiltSteersPastItsDeadZoneFromTheCalibratedCentre) {
 
 struct DeviceCase {
   const char* name;
-  std::vector<KeyCode> keys;
+  std::vector<Key> keys;
   float stickX, leftTrigger, rightTrigger;
   bool padA;
   DriveInput expected;
@@ -278,24 +278,24 @@ struct DeviceCase {
 
 TEST_F(TouchControlsTest, KeyboardAndGamepadDriveInEveryMode) {
   const DeviceCase cases[] = {
-      {"arrows", {KeyCode::Up, KeyCode::Left}, 0, 0, 0, false, {1, 0, -1, 0}},
-      {"wasd", {KeyCode::S, KeyCode::D, KeyCode::Space}, 0, 0, 0, false, {0, 1, 1, 1}},
-      {"left and right cancel", {KeyCode::Left, KeyCode::D}, 0, 0, 0, false, {0, 0, 0, 0}},
+      {"arrows", {Key::Up, Key::Left}, 0, 0, 0, false, {1, 0, -1, 0}},
+      {"wasd", {Key::S, Key::D, Key::Space}, 0, 0, 0, false, {0, 1, 1, 1}},
+      {"left and right cancel", {Key::Left, Key::D}, 0, 0, 0, false, {0, 0, 0, 0}},
       {"pad", {}, -0.5f, 0.25f, 0.75f, true, {0.75f, 0.25f, -0.5f, 1}},
-      {"pad and keys add up within lock", {KeyCode::Right}, 0.5f, 0, 0.3f, false, {0.3f, 0, 1, 0}},
+      {"pad and keys add up within lock", {Key::Right}, 0.5f, 0, 0.3f, false, {0.3f, 0, 1, 0}},
   };
   for (MobileInputMode mode : {MobileInputMode::TouchButtons, MobileInputMode::SteeringWheel, MobileInputMode::Tilt}) {
     VehicleController::setMobileInput(mode);
     for (const DeviceCase& c : cases) {
       SCOPED_TRACE(c.name);
       InputFrame f;
-      for (KeyCode k : c.keys) f.held[static_cast<std::size_t>(k)] = true;
+      for (Key k : c.keys) f.held[static_cast<std::size_t>(k)] = true;
       // In the tilt mode the keyboard is also the tilt when there is no sensor; the sensor is level here.
       f.pad.connected = c.stickX != 0 || c.leftTrigger != 0 || c.rightTrigger != 0 || c.padA;
       f.pad.leftStick.x = c.stickX;
       f.pad.leftTrigger = c.leftTrigger;
       f.pad.rightTrigger = c.rightTrigger;
-      f.pad.held[static_cast<std::size_t>(PadKey::A)] = c.padA;
+      f.pad.held[static_cast<std::size_t>(PadButton::A)] = c.padA;
       stepFrame(f);
       const DriveInput d = drive();
       EXPECT_FLOAT_EQ(d.gas, c.expected.gas);
@@ -323,7 +323,7 @@ TEST_F(TouchControlsTest, UninstallingHandsTheControllerBackItsEmptyInput) {
   ASSERT_TRUE(VehicleController::playerInput());
   input.uninstall();
   EXPECT_FALSE(VehicleController::playerInput());
-  EXPECT_FALSE(Input::getKey(KeyCode::Up));
+  EXPECT_FALSE(Input::getKey(Key::Up));
 }
 
 }  // namespace

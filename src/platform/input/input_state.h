@@ -13,24 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/keys.h"
 #include "platform/render/letterbox.h"
 
 namespace bd {
 
-enum class Key : std::uint8_t {
-  Unknown,
-  Left, Right, Up, Down,
-  W, A, S, D,
-  Space, C, X, Z, P, R,
-  Escape, F11, Return, Backspace, Tab, LeftShift, RightShift,
-  Count
-};
-
 // The key an SDL scancode stands for (Unknown when the game has no use for it).
 Key keyFromScancode(SDL_Scancode scancode);
 std::string_view keyName(Key key);
-
-enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, Count };
 
 struct Pointer {
   int id = 0;                    // 0 = the mouse, 1 and up = fingers in the order they touched
@@ -112,8 +102,7 @@ class InputState {
   Pointer* fingerPointer(std::int64_t finger);
   glm::vec2 toReference(glm::vec2 windowPixel) const { return m_box.windowToReference(windowPixel); }
 
-  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
-  std::array<bool, kKeys> m_held{}, m_down{}, m_up{};
+  std::array<bool, kKeyCount> m_held{}, m_down{}, m_up{};
   float m_mouseX = 0, m_mouseY = 0, m_wheel = 0;
   std::vector<Pointer> m_pointers;
   std::vector<std::pair<std::int64_t, int>> m_fingers;  // SDL finger id -> pointer id

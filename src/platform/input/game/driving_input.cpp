@@ -15,7 +15,7 @@ namespace {
 float g_tiltCentre = 0;  // g
 float g_lastTilt = 0;    // g, the sideways tilt of the last frame fed
 
-bool key(const InputFrame& f, KeyCode k) { return f.held[static_cast<std::size_t>(k)]; }
+bool key(const InputFrame& f, Key k) { return f.held[static_cast<std::size_t>(k)]; }
 
 // The first object of that name in the loaded scenes, shown now; the same as last frame when it
 // is still there.
@@ -114,15 +114,15 @@ DriveInput DrivingInput::compute() const {
   const InputFrame& f = m_frame;
   DriveInput in;
   // Keyboard.
-  if (key(f, KeyCode::Up) || key(f, KeyCode::W)) in.gas = 1;
-  if (key(f, KeyCode::Down) || key(f, KeyCode::S)) in.brake = 1;
-  if (key(f, KeyCode::Space)) in.handbrake = 1;
-  float steer = static_cast<float>((key(f, KeyCode::Right) || key(f, KeyCode::D)) - (key(f, KeyCode::Left) || key(f, KeyCode::A)));
+  if (key(f, Key::Up) || key(f, Key::W)) in.gas = 1;
+  if (key(f, Key::Down) || key(f, Key::S)) in.brake = 1;
+  if (key(f, Key::Space)) in.handbrake = 1;
+  float steer = static_cast<float>((key(f, Key::Right) || key(f, Key::D)) - (key(f, Key::Left) || key(f, Key::A)));
   // Gamepad.
   if (f.pad.connected) {
     in.gas = std::max(in.gas, std::clamp(f.pad.rightTrigger, 0.0f, 1.0f));
     in.brake = std::max(in.brake, std::clamp(f.pad.leftTrigger, 0.0f, 1.0f));
-    if (f.pad.isHeld(PadKey::A)) in.handbrake = 1;
+    if (f.pad.isHeld(PadButton::A)) in.handbrake = 1;
     steer += std::clamp(f.pad.leftStick.x, -1.0f, 1.0f);
   }
   // On screen.

@@ -17,9 +17,9 @@ class InputState;
 
 class Input {
  public:
-  static bool getKey(KeyCode key);      // held now
-  static bool getKeyDown(KeyCode key);  // went down this frame
-  static bool getKeyUp(KeyCode key);    // came up this frame
+  static bool getKey(Key key);      // held now
+  static bool getKeyDown(Key key);  // went down this frame
+  static bool getKeyUp(Key key);    // came up this frame
   static bool anyKeyDown();
   // "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical"; 0 for any other name.
   static float getAxis(std::string_view name);

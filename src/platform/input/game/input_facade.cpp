@@ -12,21 +12,21 @@ InputFrame& state() {
   return f;
 }
 
-bool read(const std::array<bool, kKeyCodeCount>& keys, KeyCode k) {
+bool read(const std::array<bool, kKeyCount>& keys, Key k) {
   const auto i = static_cast<std::size_t>(k);
-  return k != KeyCode::Unknown && i < kKeyCodeCount && keys[i];
+  return k != Key::Unknown && i < kKeyCount && keys[i];
 }
 
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
-bool Input::getKey(KeyCode key) { return read(state().held, key); }
-bool Input::getKeyDown(KeyCode key) { return read(state().down, key); }
-bool Input::getKeyUp(KeyCode key) { return read(state().up, key); }
+bool Input::getKey(Key key) { return read(state().held, key); }
+bool Input::getKeyDown(Key key) { return read(state().down, key); }
+bool Input::getKeyUp(Key key) { return read(state().up, key); }
 
 bool Input::anyKeyDown() {
-  for (std::size_t i = 1; i < kKeyCodeCount; ++i)
+  for (std::size_t i = 1; i < kKeyCount; ++i)
     if (state().down[i]) return true;
   return false;
 }

@@ -3,6 +3,8 @@
 // pointers (the mouse and every finger) in 1280x720 reference units, the first gamepad and the
 // tilt. Filled from the input backend by the window loop; empty in headless runs. Independent of
 // the backend's and the UI model's headers, so game code can include it beside either.
+#include "platform/input/keys.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -13,17 +15,6 @@
 
 namespace bd {
 
-// The keys the game reads, in the backend's order (checked where the two meet).
-enum class KeyCode : std::uint8_t {
-  Unknown,
-  Left, Right, Up, Down,
-  W, A, S, D,
-  Space, C, X, Z, P, R,
-  Escape, F11, Return, Backspace, Tab, LeftShift, RightShift,
-  Count
-};
-constexpr std::size_t kKeyCodeCount = static_cast<std::size_t>(KeyCode::Count);
-
 struct PointerSample {
   int id = 0;                  // 0 = the mouse, 1 and up = fingers
   glm::vec2 position{0};       // reference units, top-left origin, y down
@@ -33,19 +24,17 @@ struct PointerSample {
   bool released = false;  // came up this frame
 };
 
-enum class PadKey : std::uint8_t { A, B, X, Y, Start, Back, Count };
-
 struct PadSample {
   bool connected = false;
   glm::vec2 leftStick{0};  // -1..1, x right, y up, dead zone removed
   float leftTrigger = 0;   // 0..1
   float rightTrigger = 0;  // 0..1
-  std::array<bool, static_cast<std::size_t>(PadKey::Count)> held{};
-  bool isHeld(PadKey k) const { return held[static_cast<std::size_t>(k)]; }
+  std::array<bool, static_cast<std::size_t>(PadButton::Count)> held{};
+  bool isHeld(PadButton k) const { return held[static_cast<std::size_t>(k)]; }
 };
 
 struct InputFrame {
-  std::array<bool, kKeyCodeCount> held{}, down{}, up{};
+  std::array<bool, kKeyCount> held{}, down{}, up{};
   float mouseX = 0, mouseY = 0, wheel = 0;  // "Mouse X", "Mouse Y" (up positive), "Mouse ScrollWheel"
   float horizontal = 0, vertical = 0;       // arrows, WASD or the left stick, -1..1
   std::vector<PointerSample> pointers;

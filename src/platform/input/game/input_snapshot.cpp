@@ -4,22 +4,9 @@
 
 namespace bd {
 
-namespace {
-
-constexpr bool sameKey(Key a, KeyCode b) { return static_cast<int>(a) == static_cast<int>(b); }
-static_assert(sameKey(Key::Count, KeyCode::Count), "the facade's keys follow the backend's");
-static_assert(sameKey(Key::Left, KeyCode::Left) && sameKey(Key::Down, KeyCode::Down));
-static_assert(sameKey(Key::W, KeyCode::W) && sameKey(Key::D, KeyCode::D) && sameKey(Key::Space, KeyCode::Space));
-static_assert(sameKey(Key::C, KeyCode::C) && sameKey(Key::R, KeyCode::R) && sameKey(Key::Escape, KeyCode::Escape));
-static_assert(sameKey(Key::F11, KeyCode::F11) && sameKey(Key::RightShift, KeyCode::RightShift));
-static_assert(static_cast<int>(PadButton::Count) == static_cast<int>(PadKey::Count));
-static_assert(static_cast<int>(PadButton::Back) == static_cast<int>(PadKey::Back));
-
-}  // namespace
-
 InputFrame snapshotOf(const InputState& s) {
   InputFrame f;
-  for (std::size_t i = 1; i < kKeyCodeCount; ++i) {
+  for (std::size_t i = 1; i < kKeyCount; ++i) {
     const Key k = static_cast<Key>(i);
     f.held[i] = s.keyHeld(k);
     f.down[i] = s.keyDown(k);

@@ -9,6 +9,7 @@
 
 #include "platform/render/camera_math.h"
 #include "platform/render/generated_art.h"
+#include "../support/picture_checks.h"
 
 namespace bd {
 namespace {
@@ -72,13 +73,6 @@ TEST(CubeFaces, DirectionsAndLookupsAgree) {
   EXPECT_LT(cubeFaceDirection(0, 0.5f, 0.99f).y, -0.6f);
 }
 
-glm::vec4 average(const Picture& img, int x0, int y0, int x1, int y1) {
-  glm::vec4 sum(0);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) sum += img.at(x, y);
-  return sum / static_cast<float>((x1 - x0) * (y1 - y0));
-}
-
 TEST(GeneratedArt, EveryTextureIsMadeAndTheyDiffer) {
   std::set<std::vector<std::uint8_t>> seen;
   for (const auto& name : art::textureNames()) {
@@ -99,15 +93,15 @@ TEST(GeneratedArt, TexturesLookLikeTheirNames) {
   art::makeTexture("asphalt", asphalt);
   art::makeTexture("checker", checker);
   art::makeTexture("stars", stars);
-  const glm::vec4 g = average(grass, 0, 0, grass.width, grass.height);
+  const glm::vec4 g = test::mean(grass, {0, 0, grass.width, grass.height});
   EXPECT_GT(g.g, g.r * 1.3f);
   EXPECT_GT(g.g, g.b * 1.3f);
   // Asphalt: dark grey in the lane, a bright line at its edges.
-  const glm::vec4 lane = average(asphalt, 50, 0, 60, asphalt.height);
+  const glm::vec4 lane = test::mean(asphalt, {50, 0, 60, asphalt.height});
   EXPECT_LT(lane.r, 0.45f);
   EXPECT_NEAR(lane.r, lane.b, 0.05f);
   const int edgeX = static_cast<int>(0.05f * asphalt.width);
-  EXPECT_GT(average(asphalt, edgeX, 0, edgeX + 1, asphalt.height).r, 0.7f);
+  EXPECT_GT(test::mean(asphalt, {edgeX, 0, edgeX + 1, asphalt.height}).r, 0.7f);
   // Checker squares alternate.
   EXPECT_GT(std::abs(checker.at(5, 5).r - checker.at(5 + checker.width / 8, 5).r), 0.4f);
   // A star field is mostly dark with a few bright points.
@@ -171,7 +165,7 @@ TEST(GeneratedArt, SkiesAreDistinctAndLookTheirPart) {
   EXPECT_GT(windows, 10);
   EXPECT_GT(bright, 10);  // stars
   glm::vec4 spaceMean(0);
-  for (const auto& face : space.faces) spaceMean += average(face, 0, 0, 64, 64) / 6.0f;
+  for (const auto& face : space.faces) spaceMean += test::mean(face, {0, 0, 64, 64}) / 6.0f;
   EXPECT_LT(spaceMean.r + spaceMean.g + spaceMean.b, 0.45f);  // mostly black
   // No two skies look alike: pixel by pixel they differ clearly.
   for (const auto& [a, ca] : skies) {

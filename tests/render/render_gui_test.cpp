@@ -17,40 +17,13 @@
 #include "platform/render/texture_library.h"
 #include "platform/render/window.h"
 #include "test_scene.h"
+#include "../support/picture_checks.h"
 
 namespace bd {
 namespace {
 
+using namespace test;
 using testing::TestScene;
-
-struct Region {
-  int x0, y0, x1, y1;
-};
-
-// Pixels of an image region (window pixels = reference units at 1280x720).
-template <typename Fn>
-int countPixels(const Picture& img, Region r, Fn&& predicate) {
-  int n = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) n += predicate(img.at(x, y)) ? 1 : 0;
-  return n;
-}
-
-int area(Region r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
-
-bool near(const glm::vec4& a, const glm::vec4& b, float tolerance = 4.0f / 255.0f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-Region around(glm::vec2 p, int half) {
-  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-  return {x - half, y - half, x + half, y + half};
-}
-
-std::filesystem::path outputDir() {
-  const char* d = std::getenv("BD_SCREENSHOT_DIR");
-  return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
-}
 
 class RenderGuiTest : public ::testing::Test {
  protected:
@@ -96,7 +69,7 @@ class RenderGuiTest : public ::testing::Test {
 TEST_F(RenderGuiTest, TestSceneScreenshotShowsEachPartInItsPlace) {
   TestScene scene(*renderer);
   scene.draw(0);
-  const auto path = outputDir() / "render_test_scene.png";
+  const auto path = screenshotDir() / "render_test_scene.png";
   ASSERT_TRUE(renderer->saveScreenshot(path));
   const Picture img = renderer->readPixels();
   ASSERT_EQ(img.width, 1280);
@@ -153,7 +126,7 @@ TEST_F(RenderGuiTest, TestSceneScreenshotShowsEachPartInItsPlace) {
 TEST_F(RenderGuiTest, SavedPngIsTheFrameTheRightWayUp) {
   TestScene scene(*renderer);
   scene.draw(0);
-  const auto path = outputDir() / "render_orientation.png";
+  const auto path = screenshotDir() / "render_orientation.png";
   ASSERT_TRUE(renderer->saveScreenshot(path));
   const Picture frame = renderer->readPixels();
   int w = 0, h = 0, n = 0;
@@ -228,13 +201,10 @@ TEST_F(RenderGuiTest, TrackLooksAreDistinct) {
     const Picture img = drawOne([&](Renderer& r) { r.drawMesh(road, glm::translate(glm::mat4(1), {0, 0, 25}), m); }, f);
     std::string file = std::string("render_") + shader + ".png";
     std::replace(file.begin(), file.end(), '/', '_');
-    renderer->saveScreenshot(outputDir() / file);
-    glm::vec4 sum(0);
+    renderer->saveScreenshot(screenshotDir() / file);
     const Region lane{200, 500, 1080, 700};
     bright = countPixels(img, lane, [](glm::vec4 c) { return c.r + c.g + c.b > 1.8f; });
-    for (int y = lane.y0; y < lane.y1; ++y)
-      for (int x = lane.x0; x < lane.x1; ++x) sum += img.at(x, y);
-    return sum / static_cast<float>(area(lane));
+    return test::mean(img, lane);
   };
   int cityLines = 0, galaxyLines = 0;
   const glm::vec4 city = mean("Track/City", cityLines);

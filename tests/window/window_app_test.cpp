@@ -13,16 +13,14 @@
 #include "app/driver.h"
 #include "platform/device/device.h"
 #include "platform/render/scene/scene_renderer.h"
+#include "../support/picture_checks.h"
 
 namespace bd {
 void addWindowCommands(Driver& driver);
 
 namespace {
 
-std::filesystem::path outputDir() {
-  const char* d = std::getenv("BD_SCREENSHOT_DIR");
-  return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
-}
+using test::screenshotDir;
 
 struct Png {
   int width = 0, height = 0;
@@ -63,7 +61,7 @@ class ScreenshotCommandTest : public test::WindowTest {
 };
 
 TEST_F(ScreenshotCommandTest, AHeadlessRunWithoutARendererSaysAWindowIsNeeded) {
-  const auto file = outputDir() / "refused.png";
+  const auto file = screenshotDir() / "refused.png";
   std::filesystem::remove(file);
   const Driver::Reply r = driver.execute("screenshot " + file.string(), 1);
   EXPECT_EQ(r.kind, Driver::Reply::Kind::Error);
@@ -76,7 +74,7 @@ TEST_F(ScreenshotCommandTest, AHeadlessRunWithoutARendererSaysAWindowIsNeeded) {
 
 TEST_F(ScreenshotCommandTest, WithRenderingAskedForAHiddenWindowDrawsTheGameAsItStands) {
   setenv("BUSDRIVE_RENDER", "1", 1);
-  const auto file = outputDir() / "driver_screenshot.png";
+  const auto file = screenshotDir() / "driver_screenshot.png";
   std::filesystem::remove(file);
   const Driver::Reply r = driver.execute("screenshot \"" + file.string() + "\"", 1);
   ASSERT_EQ(r.kind, Driver::Reply::Kind::Ok) << r.body.dump();
@@ -101,7 +99,7 @@ TEST_F(ScreenshotCommandTest, WithRenderingAskedForAHiddenWindowDrawsTheGameAsIt
 
 // Runs the game; returns its exit code, with its standard error in `err`.
 int runGame(const std::string& args, std::string& err, const char* env = "") {
-  const auto errFile = outputDir() / "busdrive_window_stderr.txt";
+  const auto errFile = screenshotDir() / "busdrive_window_stderr.txt";
   const std::string cmd = std::string(env) + " '" + BD_WINDOWED_BINARY + "' --fresh " + args + " 2>'" +
                           errFile.string() + "' >/dev/null";
   const int status = std::system(cmd.c_str());
@@ -111,7 +109,7 @@ int runGame(const std::string& args, std::string& err, const char* env = "") {
 }
 
 TEST(WindowRun, TheGameOpensAWindowWritesAScreenshotAndQuits) {
-  const auto file = outputDir() / "busdrive_window.png";
+  const auto file = screenshotDir() / "busdrive_window.png";
   std::filesystem::remove(file);
   std::string err;
   ASSERT_EQ(runGame("--window 800x450 --screenshot '" + file.string() + "' --after 0.5", err), 0) << err;

@@ -14,44 +14,12 @@
 #include "platform/render/camera_math.h"
 #include "platform/render/scene/scene_render.h"
 #include "ui_helpers.h"
+#include "../support/picture_checks.h"
 
 namespace bd {
 namespace {
 
-struct Region {
-  int x0, y0, x1, y1;
-};
-
-template <typename Fn>
-int countPixels(const Picture& img, Region r, Fn&& predicate) {
-  int n = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) n += predicate(img.at(x, y)) ? 1 : 0;
-  return n;
-}
-
-int area(Region r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
-
-bool near(const glm::vec4& a, const glm::vec4& b, float tolerance = 4.0f / 255.0f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-glm::vec4 mean(const Picture& img, Region r) {
-  glm::vec4 sum(0);
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) sum += img.at(x, y);
-  return sum / static_cast<float>(area(r));
-}
-
-Region around(glm::vec2 p, int half) {
-  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-  return {x - half, y - half, x + half, y + half};
-}
-
-std::filesystem::path outputDir() {
-  const char* d = std::getenv("BD_SCREENSHOT_DIR");
-  return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
-}
+using namespace test;
 
 // The colours the scene file gives.
 const glm::vec4 kPanel{0.10f, 0.20f, 0.55f, 1}, kBarBack{0.25f, 0.25f, 0.25f, 1}, kBarFill{0.10f, 0.85f, 0.20f, 1};
@@ -102,7 +70,7 @@ class WindowGuiTest : public test::WindowTest {
 
 TEST_F(WindowGuiTest, TheSceneFileShowsEachPartInItsPlace) {
   const Picture img = draw();
-  const auto path = outputDir() / "window_test_scene.png";
+  const auto path = screenshotDir() / "window_test_scene.png";
   ASSERT_TRUE(session->scene().screenshot(path));
   ASSERT_EQ(img.width, 1280);
   ASSERT_EQ(img.height, 720);
@@ -156,7 +124,7 @@ TEST_F(WindowGuiTest, TheSceneFileShowsEachPartInItsPlace) {
 
 TEST_F(WindowGuiTest, TheScreenshotIsThePngOfTheFrame) {
   const Picture frame = draw();
-  const auto path = outputDir() / "window_screenshot.png";
+  const auto path = screenshotDir() / "window_screenshot.png";
   ASSERT_TRUE(session->scene().screenshot(path));
   int w = 0, h = 0, n = 0;
   unsigned char* png = stbi_load(path.string().c_str(), &w, &h, &n, 4);

@@ -1,0 +1,54 @@
+#pragma once
+// Checks on screenshots: regions of a picture (window pixels, which are reference units at
+// 1280x720), their pixel counts and mean colours, and where the tests write their PNGs.
+#include "platform/render/image.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace bd::test {
+
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+inline int area(Region r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
+
+// The square of half-width `half` around a point.
+inline Region around(glm::vec2 p, int half) {
+  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+  return {x - half, y - half, x + half, y + half};
+}
+
+// How many pixels of the region satisfy the predicate.
+template <typename Fn>
+int countPixels(const Picture& img, Region r, Fn&& predicate) {
+  int n = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) n += predicate(img.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+inline glm::vec4 mean(const Picture& img, Region r) {
+  glm::vec4 sum(0);
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) sum += img.at(x, y);
+  return sum / static_cast<float>(area(r));
+}
+
+// Same colour (alpha aside) within the tolerance, by default 4 of 255 a channel.
+inline bool near(const glm::vec4& a, const glm::vec4& b, float tolerance = 4.0f / 255.0f) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// BD_SCREENSHOT_DIR when set (CTest points it into the build tree), else the temporary folder.
+inline std::filesystem::path screenshotDir() {
+  const char* d = std::getenv("BD_SCREENSHOT_DIR");
+  return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
+}
+
+}  // namespace bd::test

@@ -9,41 +9,22 @@ namespace bd {
 
 // ---- icon and native placeholders -------------------------------------------------------------
 
-void AdPluginIconAd::onActivate() {
+void AdPlaceholder::onActivate() {
   if (AdPlugin::Instance() && PluginsInitialization::isPluginInitialized)
-    log::info("Show Ad Icon " + std::to_string(sceneIndex));
+    log::info(m_shown + std::to_string(sceneIndex));
 }
 
-void AdPluginIconAd::onDeactivate() {
-  if (AdPlugin::Instance()) log::info("Disable Ad Icon " + std::to_string(sceneIndex));
+void AdPlaceholder::onDeactivate() {
+  if (AdPlugin::Instance()) log::info(m_disabled + std::to_string(sceneIndex));
 }
 
 // Disabling the behaviour runs onDeactivate, which writes the line once.
-void AdPluginIconAd::Disable() {
+void AdPlaceholder::Disable() {
   if (enabled()) setEnabled(false);
 }
 
-void AdPluginIconAd::describe(TypeBuilder<AdPluginIconAd>& t) {
-  t.field("sceneIndex", &AdPluginIconAd::sceneIndex).field("show", &AdPluginIconAd::show).op("Disable", &AdPluginIconAd::Disable);
-}
-
-void AdPluginNativeAd::onActivate() {
-  if (AdPlugin::Instance() && PluginsInitialization::isPluginInitialized)
-    log::info("Show Native Ad " + std::to_string(sceneIndex));
-}
-
-void AdPluginNativeAd::onDeactivate() {
-  if (AdPlugin::Instance()) log::info("Disable Native Ad " + std::to_string(sceneIndex));
-}
-
-void AdPluginNativeAd::Disable() {
-  if (enabled()) setEnabled(false);
-}
-
-void AdPluginNativeAd::describe(TypeBuilder<AdPluginNativeAd>& t) {
-  t.field("sceneIndex", &AdPluginNativeAd::sceneIndex)
-      .field("show", &AdPluginNativeAd::show)
-      .op("Disable", &AdPluginNativeAd::Disable);
+void AdPlaceholder::describe(TypeBuilder<AdPlaceholder>& t) {
+  t.field("sceneIndex", &AdPlaceholder::sceneIndex).field("show", &AdPlaceholder::show).op("Disable", &AdPlaceholder::Disable);
 }
 
 // ---- banner placement -------------------------------------------------------------------------
@@ -62,10 +43,8 @@ void showBanner::onActivate() {
 
 Routine showBanner::disablePlaceholders() {
   co_await waitSeconds(0.5f);
-  for (AdPluginIconAd* icon : findObjectsOfType<AdPluginIconAd>())
-    if (icon->isActiveAndEnabled()) icon->Disable();
-  for (AdPluginNativeAd* native : findObjectsOfType<AdPluginNativeAd>())
-    if (native->isActiveAndEnabled()) native->Disable();
+  for (AdPlaceholder* placeholder : findObjectsOfType<AdPlaceholder>())
+    if (placeholder->isActiveAndEnabled()) placeholder->Disable();
 }
 
 void showBanner::describe(TypeBuilder<showBanner>& t) {

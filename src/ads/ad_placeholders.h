@@ -6,25 +6,36 @@
 
 namespace bd {
 
-class AdPluginIconAd : public Behaviour {
+// An icon or native advert's place: logs when it is shown and when it goes, and can be told to
+// disable itself (by the gameplay controller and by showBanner).
+class AdPlaceholder : public Behaviour {
  public:
   int sceneIndex = 0;
   bool show = false;
   void onActivate() override;
   void onDeactivate() override;
-  // Told to disable itself (by the gameplay controller and by showBanner).
   void Disable();
-  static void describe(TypeBuilder<AdPluginIconAd>& t);
+  static void describe(TypeBuilder<AdPlaceholder>& t);
+
+ protected:
+  // The log lines, each followed by the scene index.
+  AdPlaceholder(const char* shownText, const char* disabledText) : m_shown(shownText), m_disabled(disabledText) {}
+
+ private:
+  const char* m_shown;
+  const char* m_disabled;
 };
 
-class AdPluginNativeAd : public Behaviour {
+class AdPluginIconAd : public AdPlaceholder {
  public:
-  int sceneIndex = 0;
-  bool show = false;
-  void onActivate() override;
-  void onDeactivate() override;
-  void Disable();
-  static void describe(TypeBuilder<AdPluginNativeAd>& t);
+  AdPluginIconAd() : AdPlaceholder("Show Ad Icon ", "Disable Ad Icon ") {}
+  static void describe(TypeBuilder<AdPluginIconAd>& t) { t.base<AdPlaceholder>(); }
+};
+
+class AdPluginNativeAd : public AdPlaceholder {
+ public:
+  AdPluginNativeAd() : AdPlaceholder("Show Native Ad ", "Disable Native Ad ") {}
+  static void describe(TypeBuilder<AdPluginNativeAd>& t) { t.base<AdPlaceholder>(); }
 };
 
 // A banner placement: when its object is shown it shows (isBanner) or hides the top banner, and

@@ -13,6 +13,7 @@ void registerAdTypes() {
   r.add<showBanner>("showBanner");
   r.add<HideNative>("HideNative");
   r.add<ShowAds>("ShowAds");
+  r.add<AdPlaceholder>("AdPlaceholder");
   r.add<AdPluginIconAd>("AdPluginIconAd");
   r.add<AdPluginNativeAd>("AdPluginNativeAd");
   r.add<KestrelAdsManager>("KestrelAdsManager");

@@ -51,9 +51,13 @@ float value(glm::vec3 p, std::uint32_t seed) {
   return lerp(a, b, tz);
 }
 
-float fbm(glm::vec2 p, int octaves, std::uint32_t seed) {
+namespace {
+
+// Octaves of value noise, each at twice the frequency and half the weight of the one before.
+template <class V>
+float octaves(V p, int count, std::uint32_t seed) {
   float sum = 0, weight = 0.5f, total = 0;
-  for (int i = 0; i < octaves; ++i) {
+  for (int i = 0; i < count; ++i) {
     sum += value(p, seed + static_cast<std::uint32_t>(i)) * weight;
     total += weight;
     p *= 2.0f;
@@ -62,16 +66,10 @@ float fbm(glm::vec2 p, int octaves, std::uint32_t seed) {
   return total > 0 ? sum / total : 0;
 }
 
-float fbm(glm::vec3 p, int octaves, std::uint32_t seed) {
-  float sum = 0, weight = 0.5f, total = 0;
-  for (int i = 0; i < octaves; ++i) {
-    sum += value(p, seed + static_cast<std::uint32_t>(i)) * weight;
-    total += weight;
-    p *= 2.0f;
-    weight *= 0.5f;
-  }
-  return total > 0 ? sum / total : 0;
-}
+}  // namespace
+
+float fbm(glm::vec2 p, int count, std::uint32_t seed) { return octaves(p, count, seed); }
+float fbm(glm::vec3 p, int count, std::uint32_t seed) { return octaves(p, count, seed); }
 
 float tiledFbm(glm::vec2 p, int period, int octaves, std::uint32_t seed) {
   float sum = 0, weight = 0.5f, total = 0;

@@ -104,6 +104,12 @@ class AdsTest : public CoreTest {
     load("Start");
     waitSeconds(8);
   }
+  // Then the gameplay scene, run for its first frame.
+  void startGameplay() {
+    startGame();
+    load("GamePlay");
+    frames(1);
+  }
 
   static std::size_t count(const std::string& text) {
     const auto lines = log::lines();

@@ -8,9 +8,7 @@ class RewardedRequestTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    startGame();
-    load("GamePlay");
-    frames(1);
+    startGameplay();
     sink = findObjectOfType<RewardSink>();
     screen = findObjectOfType<CompletionScreen>();
     ASSERT_NE(sink, nullptr);

@@ -9,9 +9,7 @@ class SceneWiringTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    startGame();
-    load("GamePlay");
-    frames(1);
+    startGameplay();
     sink = findObjectOfType<RewardSink>();
   }
   RewardSink* sink = nullptr;

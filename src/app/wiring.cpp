@@ -6,6 +6,7 @@
 #include "level/level.h"
 #include "level/level_entry.h"
 #include "level/main_script.h"
+#include "menus/menus.h"
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/registry.h"
 #include "platform/core/runtime.h"
@@ -57,6 +58,7 @@ void registerAllTypes() {
   registerRemoteTypes();
   registerLevelTypes();
   registerTrackTypes();
+  registerMenuTypes();
 }
 
 void setBuildList(const std::filesystem::path& assets) {

@@ -1,0 +1,7 @@
+#include "menus/menus.h"
+
+namespace bd {
+
+void registerFlowTypes() {}
+
+}  // namespace bd

@@ -1,0 +1,10 @@
+#include "menus/menus.h"
+
+namespace bd {
+
+void registerMenuTypes() {
+  registerFlowTypes();
+  registerSelectionTypes();
+}
+
+}  // namespace bd

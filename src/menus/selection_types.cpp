@@ -1,0 +1,7 @@
+#include "menus/menus.h"
+
+namespace bd {
+
+void registerSelectionTypes() {}
+
+}  // namespace bd

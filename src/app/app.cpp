@@ -4,6 +4,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
 #include "platform/device/device.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
@@ -152,6 +153,7 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
+  SceneLoader::setAssetsRoot(assetsDirectory());  // includes stay inside the assets
   setBuildList(assetsDirectory());
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;

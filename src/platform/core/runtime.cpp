@@ -405,6 +405,20 @@ std::size_t Runtime::liveRoutineCount() const {
   return n;
 }
 
+void Runtime::endOrphanedWork() {
+  // A routine of a gone owner is normally destroyed at its next resume; at shutdown there is
+  // none. The routine running right now (one that shut the game down) finishes on its own.
+  for (auto& e : m_routines) {
+    if (!e.handle || e.token->alive) continue;
+    if (std::find(t_resumeOwners.begin(), t_resumeOwners.end(), e.owner) != t_resumeOwners.end()) continue;
+    e.state->stopped = true;
+    e.handle.destroy();
+    e.handle = {};
+  }
+  std::erase_if(m_routines, [](const RoutineEntry& e) { return !e.handle; });
+  std::erase_if(m_invokes, [](const InvokeEntry& e) { return !e.token->alive; });
+}
+
 void Runtime::runRoutines() {
   auto ready = [this](const WaitCondition& w) {
     switch (w.kind) {

@@ -78,6 +78,9 @@ class Runtime {
   void cancelInvoke(Behaviour& owner, const std::string& name);
   bool isInvoking(const Behaviour& owner, const std::string& name) const;
 
+  // Destroys the routines and delayed calls of owners that are gone (the scene manager's shutdown).
+  void endOrphanedWork();
+
   std::size_t liveRoutineCount() const;
   // Every behaviour currently receiving frame hooks (for the driver and tests).
   std::size_t frameListSize() const;

@@ -192,6 +192,7 @@ void SceneManager::processPendingLoad() {
 void SceneManager::shutdown() {
   Runtime& rt = Runtime::get();
   for (Scene* s : {m_active.get(), m_persistent.get()}) rt.destroyScene(*s);
+  rt.endOrphanedWork();
   m_active = std::make_unique<Scene>("", -1);
   m_active->m_live = true;
   m_pending.reset();

@@ -6,6 +6,7 @@
 #include "platform/ads/ad_records.h"
 #include "platform/core/event.h"
 #include "platform/core/registry.h"
+#include "progress/game_state.h"
 
 #include <string>
 
@@ -16,10 +17,11 @@ class KestrelAdsManager : public Behaviour {
   std::string AdsKey;  // the game's app key on the mediation network, set in the scene
 
   static inline KestrelAdsManager* instance = nullptr;
-  static inline std::string appKey;
+  // Kept in the game state (see game_state.h).
+  static inline std::string& appKey = gameState.adverts.appKey;
   // Raised when the network reports a rewarded video earned. Subscribers remove themselves; the
   // list is swapped atomically, so (un)subscribing is safe from any thread.
-  static inline AtomicEvent<> OnRewardedAdCompletedEvent;
+  static inline AtomicEvent<>& OnRewardedAdCompletedEvent = GameState::rewardedAdCompleted;
 
   bool _isRewardedAvailable = false;  // the availability the network reported last
   bool _isBannerAvailable = false;    // a bottom banner was reported loaded

@@ -27,7 +27,7 @@ AudioSource* mainCameraSource() {
 }  // namespace
 
 SoundManager* SoundManager::Instance() {
-  if (instance && instance->alive() && !instance->object().destroyPending()) return instance;
+  if (instance && !instance->object().destroyPending()) return instance;
   instance = findObjectOfType<SoundManager>();
   return instance;
 }

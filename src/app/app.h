@@ -58,6 +58,8 @@ void linkPlatformToGame();
 void addGameCommands(Driver& driver);
 // Adds the commands that need a renderer (screenshot).
 void addWindowCommands(Driver& driver);
+// Adds the keyboard and gamepad commands (key, pad) and state.focus.
+void addInputCommands(Driver& driver);
 // Starts a level directly in the gameplay scene (the development entry).
 void startLevel(int level, int vehicle);
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/remote_commands.h"
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
@@ -162,6 +163,7 @@ bool App::start() {
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
+  addRemoteCommands(m_driver);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/services/remote_config_service.h"
 #include "platform/services/services_address.h"
 #include "platform/services/services_app.h"
+#include "platform/services/services_server_process.h"
 
 namespace bd {
 

@@ -45,27 +45,30 @@ bool keyFrame(const std::string& name, InputFrame& f) {
 }  // namespace
 
 void addInputCommands(Driver& d) {
-  d.addCommand("key", [&d](const std::vector<std::string>& a, const std::string&) {
-    if (a.empty()) return Reply::error("key NAME... (e.g. key Tab Return, key Shift+Tab, key Escape)");
+  using ErrorKind = Driver::ErrorKind;
+  d.addCommand({"key", "key NAME...", "press and release keys one frame each (Tab, Shift+Tab, Return, Escape, DownArrow, ...)",
+                [&d](const Driver::Args& a, const std::string&) {
+    if (a.empty()) return Reply::usage("one key name or more");
     for (const std::string& name : a) {
       InputFrame f;
-      if (!keyFrame(name, f)) return Reply::error("key: unknown key '" + name + "'");
+      if (!keyFrame(name, f)) return Reply::error(ErrorKind::Unknown, "key: unknown key '" + Driver::excerpt(name) + "'");
       pressFor(d, f);
     }
     return Reply::ok({{"key", a}, {"focus", focusedPath()}});
-  });
-  d.addCommand("pad", [&d](const std::vector<std::string>& a, const std::string&) {
-    if (a.empty()) return Reply::error("pad BUTTON... (A, B, DPadUp, DPadDown, DPadLeft, DPadRight, ...)");
+  }});
+  d.addCommand({"pad", "pad BUTTON...", "press and release gamepad buttons one frame each (A, B, DPadUp, DPadDown, ...)",
+                [&d](const Driver::Args& a, const std::string&) {
+    if (a.empty()) return Reply::usage("one button name or more");
     for (const std::string& name : a) {
       PadButton b{};
-      if (!padButtonFromName(name, b)) return Reply::error("pad: unknown button '" + name + "'");
+      if (!padButtonFromName(name, b)) return Reply::error(ErrorKind::Unknown, "pad: unknown button '" + Driver::excerpt(name) + "'");
       InputFrame f;
       f.pad.connected = true;
       f.pad.held[static_cast<std::size_t>(b)] = f.pad.down[static_cast<std::size_t>(b)] = true;
       pressFor(d, f);
     }
     return Reply::ok({{"pad", a}, {"focus", focusedPath()}});
-  });
+  }});
   d.addStateKey("focus", [] { return focusedPath(); });
 }
 

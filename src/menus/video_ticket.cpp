@@ -15,12 +15,15 @@ void VideoTicket::request(const Step& subscribe, Step unsubscribeStep, const Ste
   const int before = lastVideoShown();
   if (show) show();
   const int after = lastVideoShown();
-  if (after == before) {
-    // Nothing opened (no video ready, another advert on screen, no manager): nothing to wait for.
-    end();
+  if (after != before) {
+    m_video = after;
     return;
   }
-  m_video = after;
+  // Nothing opened (no video ready, an advert already on screen, no manager). A video this ticket
+  // already waits for goes on waiting (a second tap while it plays); otherwise nothing is left
+  // subscribed to be paid by a video that some other control asks for later.
+  if (m_video != 0 && m_video == after) return;
+  end();
 }
 
 bool VideoTicket::redeem() {

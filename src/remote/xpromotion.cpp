@@ -1,6 +1,6 @@
 #include "remote/xpromotion.h"
 
-#include "level/main_script.h"
+#include "progress/level_control.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/device/device.h"
@@ -125,7 +125,7 @@ void XPromotion::OnClickCross() {
   if (!cancross) return;
   if (SceneObject* p = PromoPanel.get()) p->setActive(false);
   cancross = false;
-  if (MainScript* ms = MainScript::Instance()) ms->OnLevelComplete(1.0f);
+  if (LevelControl* level = LevelControl::current()) level->OnLevelComplete(1.0f);
 }
 
 void XPromotion::OnClickPanel() {

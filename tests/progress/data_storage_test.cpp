@@ -31,6 +31,7 @@ class DataStorageTest : public ::testing::Test {
     SceneManager::get().shutdown();
     Runtime::get().resetForTests();
     SettingsStore::instance().resetForTests();
+    gameState.reset();
     log::clearMemory();
     registerProgressTypes();
   }

@@ -171,6 +171,7 @@ bool App::start() {
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
+  addInputCommands(m_driver);
   return true;
 }
 

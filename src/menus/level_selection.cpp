@@ -54,6 +54,18 @@ void LevelSelection::onFirstActive() {
   selection::show(selection::at(LevelsView, DataStorage::CurrentMode()), true);
   showComingSoonMarks();
   LevelsUpdate();
+  focusSelectedLevel();
+}
+
+void LevelSelection::focusSelectedLevel() {
+  // Where a key or the pad starts: the selected level, which the strip has just scrolled to. The
+  // focus frame itself waits for the first key, as on every screen.
+  Button* button = selection::at(levelButtons, current_level).get();
+  if (!button) return;
+  FocusNavigator& focus = UiSystem::get().focus();
+  const bool showing = focus.showing();
+  focus.focus(button);
+  if (!showing) focus.hide();
 }
 
 void LevelSelection::showComingSoonMarks() {
@@ -221,6 +233,7 @@ void LevelSelection::describe(TypeBuilder<LevelSelection>& t) {
       .field("play", &LevelSelection::play)
       .field("levels", &LevelSelection::levels)
       .field("LevelsView", &LevelSelection::LevelsView)
+      .field("levelButtons", &LevelSelection::levelButtons)
       .field("comingSoon", &LevelSelection::comingSoon)
       .field("comingSoonMarks", &LevelSelection::comingSoonMarks)
       .property("level_range", &LevelSelection::levelRange)

@@ -36,6 +36,8 @@ class LevelSelection : public Behaviour {
   Ref<SceneObject> levels;                      // holds the level buttons; hidden behind the locked dialog
   std::vector<Ref<SceneObject>> LevelsView;     // one view per mode; child 0 of child 0 is the strip content
 
+  // Each selection index's level button: the keyboard and gamepad focus starts on the selected one.
+  std::vector<Ref<Button>> levelButtons;
   // Gameplay level indices (0-14) whose tracks are not built yet, and each selection index's mark.
   std::vector<int> comingSoon;
   std::vector<Ref<SceneObject>> comingSoonMarks;
@@ -68,6 +70,7 @@ class LevelSelection : public Behaviour {
   void drawStars(int i, int storedStars, bool reversed);
   void scrollContent(int mode, int steps);
   void showComingSoonMarks();
+  void focusSelectedLevel();
 
   int level_range = 0;    // the highest unlocked level, as a selection index
   int current_level = 0;  // the selected level, as a selection index

@@ -21,7 +21,7 @@ const Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 const char* const kNames[] = {"Easy", "Normal", "Hard"};
 
 std::vector<Ref<SceneObject>> controllerButtons() {
-  DifficultyController* c = DifficultyController::instance.get();
+  DifficultyController* c = DifficultyController::instance;
   return c ? c->buttons : std::vector<Ref<SceneObject>>{};
 }
 
@@ -47,7 +47,8 @@ void DifficultyController::OnClickMapBtns() {
 }
 
 void DifficultyController::describe(TypeBuilder<DifficultyController>& t) {
-  t.field("envSelectionScript", &DifficultyController::envSelectionScript)
+  t.staticField("instance", instance.asRef())
+      .field("envSelectionScript", &DifficultyController::envSelectionScript)
       .field("buttons", &DifficultyController::buttons)
       .field("noVideoPanel", &DifficultyController::noVideoPanel)
       .field("noDifficultySelectedPanel", &DifficultyController::noDifficultySelectedPanel)
@@ -82,7 +83,7 @@ void DifficultyBtnStatus::OnClickDifficultyBtn() {
   } else if (rewarded_request::networkCheck(nullptr)) {
     askForVideo();
   } else {
-    if (DifficultyController* c = DifficultyController::instance.get()) selection::show(c->noVideoPanel, true);
+    if (DifficultyController* c = DifficultyController::instance) selection::show(c->noVideoPanel, true);
     log::info("NoAD");
   }
 }
@@ -99,7 +100,7 @@ void DifficultyBtnStatus::choose() {
     break;
   }
   selection::prefs().setInt(kSelectedKey, 1);
-  if (DifficultyController* c = DifficultyController::instance.get())
+  if (DifficultyController* c = DifficultyController::instance)
     if (EnvSelection* env = c->envSelectionScript.get()) env->setEnabled(true);  // its set-up runs now
 }
 

@@ -7,6 +7,7 @@
 #include "menus/video_ticket.h"
 #include "platform/ads/ad_records.h"
 #include "platform/core/registry.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class EnvSelection;
 
 class DifficultyController : public Behaviour {
  public:
-  static inline Ref<DifficultyController> instance;  // the controller of the loaded scene
+  static inline InstanceRef<DifficultyController> instance;  // the controller of the loaded scene
 
   Ref<EnvSelection> envSelectionScript;
   std::vector<Ref<SceneObject>> buttons;  // [0] Easy, [1] Normal, [2] Hard; child 0 is the selection mark

@@ -21,6 +21,7 @@
 #include "platform/ads/app_open_network.h"
 #include "platform/services/services.h"
 #include "platform/render/model/render_model.h"
+#include "platform/road/road.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/autopilot/autopilot.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
@@ -50,6 +51,7 @@ void registerAllTypes() {
   registerVehicleComponents();
   registerPathFollower();
   registerAutopilot();
+  registerRoadTypes();
   registerGameInputTypes();
   registerServiceTypes();
   registerAdNetworks();

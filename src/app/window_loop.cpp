@@ -8,7 +8,6 @@
 #include "app/app.h"
 #include "app/app_pause.h"
 
-#include "level/level_data.h"
 #include "platform/core/scene.h"
 
 #include <SDL2/SDL.h>
@@ -110,8 +109,7 @@ int App::runWindow() {
   runtime.onRender = [&] { session.scene().draw(); };
   advertInput = [&] { advert.advertFrame(input); };
 
-  // A build without its menu scenes opens on the first simple-mode level.
-  const int level = m_options.level >= 0 ? m_options.level : (hasMenus() ? -1 : kFirstSimpleLevel);
+  const int level = openingLevel(m_options);
   int code = 0;
   if (level >= 0) {
     if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {

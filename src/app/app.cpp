@@ -1,11 +1,13 @@
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/remote_commands.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
 #include "platform/device/device.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
@@ -159,6 +161,7 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
+  SceneLoader::setAssetsRoot(assetsDirectory());  // includes stay inside the assets
   setBuildList(assetsDirectory());
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;
@@ -169,6 +172,8 @@ bool App::start() {
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
+  addInputCommands(m_driver);
+  addRemoteCommands(m_driver);
   return true;
 }
 
@@ -214,6 +219,7 @@ Driver::Json driverCommands() {
   Driver driver;
   addGameCommands(driver);
   addWindowCommands(driver);
+  addInputCommands(driver);
   return driver.help();
 }
 

@@ -71,10 +71,10 @@ void addGameCommands(Driver& driver);
 void addGameStateKeys(Driver& driver);
 // Adds the commands that need a renderer (screenshot).
 void addWindowCommands(Driver& driver);
-// Adds the keyboard and gamepad commands (key, pad) and state.focus.
-void addInputCommands(Driver& driver);
 // Every driver command, as `busdrive --help` lists them.
 Driver::Json driverCommands();
+// Adds the keyboard and gamepad commands (key, pad) and state.focus.
+void addInputCommands(Driver& driver);
 // Starts a level directly in the gameplay scene at the end of the frame (the development entry).
 void startLevel(int level, int vehicle);
 // Starts a level directly and runs the frames that load it. Empty when the level runs, else what

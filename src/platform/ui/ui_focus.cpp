@@ -224,7 +224,8 @@ bool FocusNavigator::navigate(NavAction action) {
 bool FocusNavigator::pressShortcut(Key key) {
   if (key == Key::Unknown) return false;
   const Control* hit = nullptr;
-  for (const Control& c : reachableControls()) {
+  const auto controls = reachableControls();  // `hit` points into it until the press
+  for (const Control& c : controls) {
     const auto* b = dynamic_cast<const Button*>(c.selectable);
     if (b && b->shortcut == key && (!hit || c.order > hit->order)) hit = &c;
   }

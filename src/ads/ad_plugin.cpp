@@ -17,18 +17,9 @@ AdPlugin* AdPlugin::Instance() {
   return instance;
 }
 
-void AdPlugin::onCreate() {
-  if (instance && instance != this) {
-    SceneObject::destroy(&object());
-    return;
-  }
-  instance = this;
-  object().keepAcrossLoads();
-}
+void AdPlugin::onCreate() { instance.claimOrLeave(*this); }
 
-void AdPlugin::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void AdPlugin::onDestroy() { instance.release(*this); }
 
 void AdPlugin::initialize(bool) {}
 bool AdPlugin::IsRewardedVideoAvailable(int) { return true; }

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/remote_commands.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -172,6 +173,7 @@ bool App::start() {
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
   addInputCommands(m_driver);
+  addRemoteCommands(m_driver);
   return true;
 }
 
@@ -217,6 +219,7 @@ Driver::Json driverCommands() {
   Driver driver;
   addGameCommands(driver);
   addWindowCommands(driver);
+  addInputCommands(driver);
   return driver.help();
 }
 

@@ -91,6 +91,9 @@ class Driver {
   };
   bool evaluate(const std::string& expr, Json& value, ExprError& error);
   bool assign(const std::string& expr, const Json& value, ExprError& error);
+  // The same, with the error's message only.
+  bool evaluate(const std::string& expr, Json& value, std::string& error);
+  bool assign(const std::string& expr, const Json& value, std::string& error);
   Json state() const;
 
   // Splits arguments: JSON strings, lists and objects stay whole; bare words stay words.

@@ -264,3 +264,21 @@ bool Driver::assign(const std::string& expr, const Json& value, ExprError& error
 }
 
 }  // namespace bd
+
+namespace bd {
+
+bool Driver::evaluate(const std::string& expr, Json& value, std::string& error) {
+  ExprError e;
+  const bool ok = evaluate(expr, value, e);
+  if (!ok) error = e.message;
+  return ok;
+}
+
+bool Driver::assign(const std::string& expr, const Json& value, std::string& error) {
+  ExprError e;
+  const bool ok = assign(expr, value, e);
+  if (!ok) error = e.message;
+  return ok;
+}
+
+}  // namespace bd

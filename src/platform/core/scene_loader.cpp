@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace bd {
 namespace {
@@ -154,7 +155,11 @@ class Builder {
     m_byDisplay[d.display] = &d;
     m_includeStack.push_back(&d);
     m_bytes = d.text.size();
-    m_top = std::move(top);
+    // A file found again through an include is the same document (a cycle).
+    if (!d.file.empty())
+      m_documents.emplace(d.file, std::move(top));
+    else
+      m_top = std::move(top);
     const Json& doc = d.json;
     if (doc.is_array()) return buildList(doc, nullptr, d);
     if (!doc.is_object()) return m_ctx.fail("a scene file is a JSON object with \"objects\"");
@@ -412,8 +417,33 @@ class Builder {
       m_ctx.fail("includes are nested more than " + std::to_string(SceneLoader::kMaxIncludeDepth) + " files deep");
       return nullptr;
     }
+    // Resolving a path walks the file system; a prefab placed many times is resolved once.
+    const std::string key = from.dir.string() + '\n' + rel;
+    Document* doc = nullptr;
+    if (auto it = m_resolved.find(key); it != m_resolved.end())
+      doc = it->second;
+    else if (!(doc = resolveInclude(rel, from)))
+      return nullptr;
+    else
+      m_resolved.emplace(key, doc);
+    for (const Document* open : m_includeStack)
+      if (open == doc) {
+        m_ctx.fail("include cycle: '" + rel + "' includes itself");
+        return nullptr;
+      }
+    // Counted at every include: a file included twice by each of its includers doubles each time.
+    m_bytes += doc->text.size();
+    if (m_bytes > SceneLoader::kMaxLoadBytes) {
+      m_ctx.fail("the included files add up to more than " + std::to_string(SceneLoader::kMaxLoadBytes >> 20) + " MB");
+      return nullptr;
+    }
+    return doc;
+  }
+
+  // The canonical file of an include, inside the root, read and parsed (once per file).
+  Document* resolveInclude(const std::string& rel, const Document& from) {
     std::error_code ec;
-    const fs::path file = fs::canonical(from.dir / relPath, ec);
+    const fs::path file = fs::canonical(from.dir / fs::path(rel), ec);
     if (ec) {
       m_ctx.fail("cannot include '" + rel + "': no such file");
       return nullptr;
@@ -422,35 +452,20 @@ class Builder {
       m_ctx.fail("cannot include '" + rel + "': it is outside the assets folder");
       return nullptr;
     }
-    for (const Document* open : m_includeStack)
-      if (open->file == file) {
-        m_ctx.fail("include cycle: '" + rel + "' includes itself");
-        return nullptr;
-      }
-    Document* doc = nullptr;
-    if (auto it = m_documents.find(file); it != m_documents.end()) {
-      doc = it->second.get();
-    } else {
-      auto made = std::make_unique<Document>();
-      made->file = file;
-      made->dir = file.parent_path();
-      made->display = file.string();
-      std::string error;
-      if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, made->text, error) ||
-          !scene_text::parse(made->text, made->display, SceneLoader::kMaxDepth, made->json, error)) {
-        m_ctx.fail("cannot include '" + rel + "': " + error);
-        return nullptr;
-      }
-      doc = made.get();
-      m_byDisplay[doc->display] = doc;
-      m_documents.emplace(file, std::move(made));
-    }
-    // Counted at every include: a file included twice by each of its includers doubles each time.
-    m_bytes += doc->text.size();
-    if (m_bytes > SceneLoader::kMaxLoadBytes) {
-      m_ctx.fail("the included files add up to more than " + std::to_string(SceneLoader::kMaxLoadBytes >> 20) + " MB");
+    if (auto it = m_documents.find(file); it != m_documents.end()) return it->second.get();
+    auto made = std::make_unique<Document>();
+    made->file = file;
+    made->dir = file.parent_path();
+    made->display = file.string();
+    std::string error;
+    if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, made->text, error) ||
+        !scene_text::parse(made->text, made->display, SceneLoader::kMaxDepth, made->json, error)) {
+      m_ctx.fail("cannot include '" + rel + "': " + error);
       return nullptr;
     }
+    Document* doc = made.get();
+    m_byDisplay[doc->display] = doc;
+    m_documents.emplace(file, std::move(made));
     return doc;
   }
 
@@ -482,6 +497,7 @@ class Builder {
   std::unique_ptr<Document> m_top;
   std::map<fs::path, std::unique_ptr<Document>> m_documents;
   std::map<std::string, const Document*, std::less<>> m_byDisplay;
+  std::unordered_map<std::string, Document*> m_resolved;  // folder and include text → file
   std::vector<const Document*> m_includeStack;
   std::size_t m_objects = 0;
   std::size_t m_bytes = 0;

@@ -184,14 +184,16 @@ bool readFile(const fs::path& file, std::size_t maxBytes, std::string& out, std:
     error = file.string() + ": cannot be read";
     return false;
   }
-  // Read up to one byte past the limit rather than trusting the size the system reports.
-  out.assign(maxBytes + 1, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  out.resize(static_cast<std::size_t>(in.gcount()));
-  if (out.size() > maxBytes) {
-    out.clear();
-    error = file.string() + ": the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
-    return false;
+  // Read in pieces rather than trusting the size the system reports (0 for many special files).
+  out.clear();
+  char piece[64 * 1024];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    out.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (out.size() > maxBytes) {
+      out.clear();
+      error = file.string() + ": the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
+      return false;
+    }
   }
   if (in.bad()) {
     error = file.string() + ": cannot be read";

@@ -183,7 +183,9 @@ bool FocusNavigator::cancel(const std::vector<Control>& controls) {
   const Control* back = nullptr;
   for (const Control& c : controls)
     if (answersEscape(c) && (!back || c.order > back->order)) back = &c;
-  return back && UiSystem::press(*static_cast<Button*>(back->selectable));
+  if (!back) return false;
+  m_showing = true;  // a player on the keys: the next screen shows where the focus is
+  return UiSystem::press(*static_cast<Button*>(back->selectable));
 }
 
 bool FocusNavigator::navigate(NavAction action) {
@@ -203,7 +205,8 @@ bool FocusNavigator::navigate(NavAction action) {
 bool FocusNavigator::pressShortcut(Key key) {
   if (key == Key::Unknown) return false;
   const Control* hit = nullptr;
-  for (const Control& c : reachableControls()) {
+  const auto controls = reachableControls();  // `hit` points into it until the press
+  for (const Control& c : controls) {
     const auto* b = dynamic_cast<const Button*>(c.selectable);
     if (b && b->shortcut == key && (!hit || c.order > hit->order)) hit = &c;
   }

@@ -41,6 +41,7 @@ struct MeshItem {
   std::shared_ptr<Material> material;  // null: plain white
   glm::vec4 tint{1};
   bool castShadows = true;
+  std::shared_ptr<const MeshData> generated;  // a mesh made by code, drawn instead of kind and size
 };
 
 // The fill of an image as the UI model names it; None for an image that is not of the filled type.
@@ -72,6 +73,7 @@ struct SceneFrame {
   std::shared_ptr<Material> sky;  // the scene's sky material, or none
   bool fog = true;
   glm::vec4 fogColor{0.6f, 0.7f, 0.8f, 1};
+  glm::vec3 ambient{0.38f, 0.40f, 0.46f};
   double time = 0;  // real seconds since start, for the animated looks
   std::vector<MeshItem> meshes;
   std::vector<UiItem> ui;

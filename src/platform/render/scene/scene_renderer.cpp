@@ -22,6 +22,8 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer), m_textu
 SceneRenderer::~SceneRenderer() {
   if (g_active == this) g_active = nullptr;
   for (auto& [key, m] : m_meshes) m_renderer.releaseMesh(m.id);
+  for (auto& [key, m] : m_modelMeshes)
+    if (m.id) m_renderer.releaseMesh(m.id);
 }
 
 SceneRenderer* SceneRenderer::active() { return g_active; }
@@ -50,6 +52,16 @@ FrameSetup SceneRenderer::frameSetup(const SceneFrame& frame) {
 }
 
 MeshId SceneRenderer::meshFor(const MeshItem& item) {
+  if (item.data) {
+    CachedModelMesh& c = m_modelMeshes[item.data.get()];
+    if (c.data.lock() != item.data) {  // new, or a new mesh at an old address
+      if (c.id) m_renderer.releaseMesh(c.id);
+      c.data = item.data;
+      c.id = item.data->indices.empty() ? MeshId{} : m_renderer.uploadMesh(*item.data);
+    }
+    c.lastFrame = m_frame;
+    return c.id;
+  }
   const int steps = item.kind == MeshKind::Stairs ? item.steps : 0;
   const MeshKey key{static_cast<int>(item.kind), item.size.x, item.size.y, item.size.z, steps};
   auto it = m_meshes.find(key);
@@ -80,6 +92,14 @@ void SceneRenderer::dropUnusedMeshes() {
     if (it->second.lastFrame + kMeshKeepFrames < m_frame) {
       if (it->second.id) m_renderer.releaseMesh(it->second.id);
       it = m_meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_modelMeshes.begin(); it != m_modelMeshes.end();) {
+    if (it->second.lastFrame + kMeshKeepFrames < m_frame || it->second.data.expired()) {
+      if (it->second.id) m_renderer.releaseMesh(it->second.id);
+      it = m_modelMeshes.erase(it);
     } else {
       ++it;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the loaded scenes with the Renderer each frame: the current camera, the first active light,
 // the sky and fog, every enabled mesh renderer of an active object, then the UI back to front.
-// Meshes are built once per kind and size, material parameters once per material change.
+// Meshes are built once per kind and size (a model's once per mesh), material parameters once per
+// material change.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,7 +33,7 @@ class SceneRenderer {
   const RenderStats& stats() const { return m_renderer.stats(); }
   Renderer& renderer() { return m_renderer; }
   TextureResolver& textures() { return m_textures; }
-  std::size_t meshCount() const { return m_meshes.size(); }
+  std::size_t meshCount() const { return m_meshes.size() + m_modelMeshes.size(); }
 
   // The frame setup a scene frame stands for (camera, light, fog, clear colour).
   static FrameSetup frameSetup(const SceneFrame& frame);
@@ -44,6 +45,11 @@ class SceneRenderer {
  private:
   using MeshKey = std::tuple<int, float, float, float, int>;  // kind, size x, y, z, steps
   struct CachedMesh {
+    MeshId id;
+    unsigned long long lastFrame = 0;
+  };
+  struct CachedModelMesh {
+    std::weak_ptr<const MeshData> data;
     MeshId id;
     unsigned long long lastFrame = 0;
   };
@@ -60,6 +66,7 @@ class SceneRenderer {
   Renderer& m_renderer;
   TextureCache m_textures;
   std::map<MeshKey, CachedMesh> m_meshes;
+  std::unordered_map<const MeshData*, CachedModelMesh> m_modelMeshes;  // models' meshes, uploaded once
   std::unordered_map<const Material*, CachedMaterial> m_materials;
   MaterialParams m_plain;
   unsigned long long m_frame = 0;

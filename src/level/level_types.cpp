@@ -115,6 +115,8 @@ void registerLevelTypes() {
   r.add<RateUsControl>("RateUsControl");
   r.add<ShowActions>("ShowActions");
   r.add<LevelProperties>("LevelProperties");
+  // Track objects find the controller through the interface they know.
+  LevelControl::setLocator([]() -> LevelControl* { return MainScript::Instance(); });
 }
 
 }  // namespace bd

@@ -7,6 +7,7 @@
 #include "../support/picture_checks.h"
 
 #include "platform/audio/model/audio_model.h"
+#include "platform/core/scene_loader.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/model/model_renderer.h"
@@ -112,13 +113,16 @@ class BusPicturesTest : public CoreTest {
     VehicleGameLink::get() = VehicleGameLink{};
     VehicleController::setInputOverride(std::nullopt);
     session->renderer().resize(1280, 720);
+    const std::filesystem::path assets = std::filesystem::path(BD_SOURCE_DIR) / "assets";
+    SceneLoader::setAssetsRoot(assets);
     std::string error;
-    ASSERT_TRUE(SceneManager::get().loadFile(std::filesystem::path(BD_SOURCE_DIR) / "assets/scenes/buses/showroom.json",
+    ASSERT_TRUE(SceneManager::get().loadFile(assets / "scenes/buses/showroom.json",
                                              "Showroom", 0, &error))
         << error;
     frames(1);
   }
   void TearDown() override {
+    SceneLoader::setAssetsRoot({});
     VehicleController::setInputOverride(std::nullopt);
     CoreTest::TearDown();
     PhysicsSystem::get().resetForTests();

@@ -1,5 +1,8 @@
 #include "platform/render/model/model_renderer.h"
 
+#include "platform/core/scene_loader.h"
+
+#include <algorithm>
 #include <filesystem>
 
 namespace bd {
@@ -13,10 +16,15 @@ bool Codec<ModelPart>::read(ModelPart& v, const Json& j, ReadContext& ctx) {
   if (std::filesystem::path(file).extension() != ".glb") return ctx.fail("a model is a .glb file, not '" + file + "'");
   if (hash != std::string::npos && node.empty()) return ctx.fail("'" + ref + "' names no node after '#'");
   if (ctx.checkOnly) return true;
-  // Relative to the scene file that names it, as includes are.
+  // Relative to the scene file that names it, and kept inside the same folder, as includes are.
   const std::filesystem::path base = std::filesystem::path(ctx.file).parent_path();
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::weakly_canonical(base / file, ec);
+  const std::filesystem::path root = SceneLoader::includeRoot(base);
+  auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  if (ec || r != root.end()) return ctx.fail("cannot read model '" + file + "': it is outside the assets folder");
   std::string error;
-  auto model = ModelLibrary::get(base / file, error);
+  auto model = ModelLibrary::get(path, error);
   if (!model) return ctx.fail(error);
   int index = -1;
   if (!node.empty()) {

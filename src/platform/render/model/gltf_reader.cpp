@@ -25,8 +25,9 @@ namespace {
 // Mirrors x: the file's right-handed frame to the game's.
 const glm::mat4 kMirrorX = glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1));
 
-// A model is one self-contained file: no path the file names is ever opened.
-bool refuseExists(const std::string&, void*) { return false; }
+// A model is one self-contained file: no path the file names is ever opened. (Every path "exists",
+// so that the parser asks to read it and hears why it may not.)
+bool refuseExists(const std::string&, void*) { return true; }
 std::string keepPath(const std::string& path, void*) { return path; }
 bool refuseRead(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
   if (err) *err += "refers to another file ('" + path.substr(0, 80) + "'); a model must be one .glb";
@@ -116,6 +117,12 @@ class Reader {
       : m_model(m), m_file(file), m_limits(limits) {}
 
   std::shared_ptr<ModelAsset> read() {
+    // The parser keeps going past a picture it could not fetch; a model here is one file.
+    for (std::size_t i = 0; i < m_model.images.size(); ++i) {
+      const std::string& uri = m_model.images[i].uri;
+      if (!uri.empty() && uri.rfind("data:", 0) != 0)
+        return fail("image " + std::to_string(i) + " refers to another file; a model must be one .glb"), nullptr;
+    }
     auto out = std::make_shared<ModelAsset>();
     out->name = m_file;
     if (!readMaterials(*out) || !readMeshes(*out) || !readNodes(*out)) return nullptr;

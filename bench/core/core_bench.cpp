@@ -110,6 +110,27 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Unloading a scene of many root objects, each with a behaviour that hears its hooks: the cost
+// per object must not grow with the number of objects.
+void BM_SceneUnload(benchmark::State& state) {
+  log::setEcho(false);
+  const int count = static_cast<int>(state.range(0));
+  double unloadNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SceneManager::get().shutdown();
+    Runtime::get().resetForTests();
+    for (int i = 0; i < count; ++i) SceneObject::create("o" + std::to_string(i))->addBehaviour<Spinner>();
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    SceneManager::get().shutdown();
+    unloadNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  }
+  state.counters["ns_per_object"] = unloadNs / state.iterations() / count;
+  Runtime::get().resetForTests();
+}
+BENCHMARK(BM_SceneUnload)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include "platform/ads/ad_records.h"
 #include "platform/core/event.h"
 #include "platform/core/registry.h"
+#include "progress/game_state.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 
@@ -15,11 +17,12 @@ class KestrelAdsManager : public Behaviour {
  public:
   std::string AdsKey;  // the game's app key on the mediation network, set in the scene
 
-  static inline KestrelAdsManager* instance = nullptr;
-  static inline std::string appKey;
+  static inline InstanceRef<KestrelAdsManager> instance;
+  // Kept in the game state (see game_state.h).
+  static inline std::string& appKey = gameState.adverts.appKey;
   // Raised when the network reports a rewarded video earned. Subscribers remove themselves; the
   // list is swapped atomically, so (un)subscribing is safe from any thread.
-  static inline AtomicEvent<> OnRewardedAdCompletedEvent;
+  static inline AtomicEvent<>& OnRewardedAdCompletedEvent = GameState::rewardedAdCompleted;
 
   bool _isRewardedAvailable = false;  // the availability the network reported last
   bool _isBannerAvailable = false;    // a bottom banner was reported loaded

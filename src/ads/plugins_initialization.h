@@ -3,6 +3,7 @@
 // isPluginInitialized when it is created (and never clears it) and unlocks the Easy and Normal
 // difficulties.
 #include "platform/core/registry.h"
+#include "progress/game_state.h"
 
 #include <string>
 
@@ -10,9 +11,10 @@ namespace bd {
 
 class PluginsInitialization : public Behaviour {
  public:
-  static inline bool isPluginInitialized = false;
-  static inline bool isRewarded = false;
-  static inline bool isConsent = false;
+  // Kept in the game state (see game_state.h).
+  static inline bool& isPluginInitialized = gameState.adverts.isPluginInitialized;
+  static inline bool& isRewarded = gameState.adverts.isRewarded;
+  static inline bool& isConsent = gameState.adverts.isConsent;
   static void designAnalytics(std::string val);
 
   void onCreate() override;

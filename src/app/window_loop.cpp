@@ -1,7 +1,15 @@
 // The frame loop in a window: the window and its renderer, the sound, the input, and the
 // runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
-// losing focus or minimising sends the app to the background and back.
+// losing focus or minimising sends the app to the background and back. The window opens on the
+// start-up scene (scene 0) once the build has its menu scenes, else on the first simple level;
+// `--level N` starts a level directly. While a full-screen advert is up the game gets no input:
+// the player's taps go to the advert, and Escape, Enter, Space or the pad's A or B close it once
+// its countdown has ended.
 #include "app/app.h"
+#include "app/app_pause.h"
+
+#include "level/level_data.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/core/scene.h"
 
 #include <SDL2/SDL.h>
@@ -32,18 +40,48 @@ bool haveDisplay() {
   return (display && *display) || (wayland && *wayland);
 }
 
-// Clears the runtime's hooks into this loop's parts when the loop ends, however it ends.
+// Clears the hooks into this loop's parts when the loop ends, however it ends.
 struct LoopHooks {
+  explicit LoopHooks(App& app) : app(app) {}
   ~LoopHooks() {
     Runtime::get().onInput = nullptr;
     Runtime::get().onRender = nullptr;
+    app.advertInput = nullptr;
   }
+  App& app;
 };
 
 void applyResolution(Window& window, const Resolution& r) {
   if (r.fullScreen != window.fullscreen()) window.toggleFullscreen();
   if (!r.fullScreen && window.handle()) SDL_SetWindowSize(window.handle(), r.width, r.height);
 }
+
+// Input while a full-screen advert is in front of the game.
+class AdvertInput {
+ public:
+  explicit AdvertInput(GameInput& game) : m_game(game) {}
+  // A game frame ran: the next advert starts with nothing held.
+  void gameFrame() { m_heldBack = false; }
+  void advertFrame(const InputState& state) {
+    if (!m_heldBack) {
+      m_game.releaseAll();  // the bus lets go of its pedals behind the advert
+      m_heldBack = true;
+    }
+    const InputFrame frame = snapshotOf(state);
+    m_game.pointers().forward(frame);  // taps reach the advert's close control
+    const bool padClose = frame.pad.isHeld(PadButton::A) || frame.pad.isHeld(PadButton::B);
+    const bool keyClose = frame.down[static_cast<std::size_t>(Key::Escape)] ||
+                          frame.down[static_cast<std::size_t>(Key::Return)] ||
+                          frame.down[static_cast<std::size_t>(Key::Space)];
+    if ((keyClose || (padClose && !m_padHeld)) && FullScreenAdvert::finished()) FullScreenAdvert::close();
+    m_padHeld = padClose;
+  }
+
+ private:
+  GameInput& m_game;
+  bool m_heldBack = false;
+  bool m_padHeld = false;
+};
 
 void reportSize(RenderSession& session, InputState& input) {
   int w = 0, h = 0;
@@ -89,30 +127,37 @@ int App::runWindow() {
   game.install();
   reportSize(session, input);
 
-  LoopHooks hooks;
+  LoopHooks hooks(*this);
   Runtime& runtime = Runtime::get();
   float frameSeconds = 0;
-  runtime.onInput = [&] { game.frame(input, frameSeconds); };
+  AdvertInput advert(game);
+  runtime.onInput = [&] {
+    advert.gameFrame();
+    game.frame(input, frameSeconds);
+  };
   runtime.onRender = [&] { session.scene().draw(); };
+  advertInput = [&] { advert.advertFrame(input); };
 
-  if (m_options.level >= 0) {
-    startLevel(m_options.level, m_options.vehicle);
-  } else if (const BuildEntry* menu = SceneManager::get().entry(1); menu && menu->file.empty()) {
-    // This build has no menu scenes yet: the game opens on the first simple-mode level.
-    startLevel(5, m_options.vehicle);
+  // A build without its menu scenes opens on the first simple-mode level.
+  const int level = m_options.level >= 0 ? m_options.level : (hasMenus() ? -1 : kFirstSimpleLevel);
+  int code = 0;
+  if (level >= 0) {
+    if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {
+      std::cerr << "busdrive: level " << level << " did not start: " << off << "\n";
+      code = 2;
+    }
   }
 
   const bool shooting = !m_options.screenshot.empty();
   double running = 0;  // real seconds since the first frame
-  int code = 0;
   FramePacer pacer;
-  for (;;) {
+  while (code == 0) {
     devices.poll(input, [&](const SDL_Event& e) { session.window().handleEvent(e); });
     if (input.quitRequested()) break;
     for (AppEvent e : input.appEvents()) {
       const bool background = e == AppEvent::Background;
       if (background) game.releaseAll();
-      runtime.appPause(background);
+      AppPause::get().setInBackground(background);
     }
     if (auto request = Device::takeResolutionRequest()) applyResolution(session.window(), *request);
     if (session.followWindowSize()) reportSize(session, input);

@@ -117,6 +117,8 @@ void registerLevelTypes() {
   r.add<ShowActions>("ShowActions");
   r.add<LevelProperties>("LevelProperties");
   registerEnvironmentTypes();
+  // Track objects find the controller through the interface they know.
+  LevelControl::setLocator([]() -> LevelControl* { return MainScript::Instance(); });
 }
 
 }  // namespace bd

@@ -58,14 +58,13 @@ void TimeSystem::UpdateTime() {
   time -= Time::deltaTime();
   // The text depends only on the whole seconds left (both parts truncate toward zero), so it is
   // made again only when they change.
-  static long long madeFor = 0;
-  static std::string made;
+  LevelClock& clock = gameState.clock;
   const long long whole = static_cast<long long>(std::trunc(time));
-  if (made.empty() || whole != madeFor) {
-    made = clockText(time);
-    madeFor = whole;
+  if (clock.made.empty() || whole != clock.madeFor) {
+    clock.made = clockText(time);
+    clock.madeFor = whole;
   }
-  timeFormat = made;
+  timeFormat = clock.made;
   MainScript* main = MainScript::Instance();
   if (main)
     if (Text* label = main->CanvasObj.TimeText.get()) label->text = timeFormat;

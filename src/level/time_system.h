@@ -4,6 +4,7 @@
 // completion it reports the time used. ShowTime is a label that shows a fixed number of seconds in
 // the same "mm:ss" form.
 #include "platform/core/registry.h"
+#include "progress/game_state.h"
 
 #include <string>
 
@@ -32,10 +33,11 @@ class TimeSystem {
   static void describe(TypeBuilder<TimeSystem>& t);
 
  private:
-  static inline float time = 0.0f;       // seconds left; may dip just below 0 on the last frame
-  static inline std::string timeFormat;  // the last text the clock produced
-  static inline bool check = false;      // the clock counts down only while set
-  static inline float TotalTime = 0.0f;  // every allowance set since the last reset, seconds
+  // Kept in the game state (see game_state.h).
+  static inline float& time = gameState.clock.time;  // seconds left; may dip just below 0
+  static inline std::string& timeFormat = gameState.clock.timeFormat;  // the last text made
+  static inline bool& check = gameState.clock.check;  // the clock counts down only while set
+  static inline float& TotalTime = gameState.clock.TotalTime;  // allowances since the last reset
 };
 
 class ShowTime : public Behaviour {

@@ -3,6 +3,8 @@
 // process-wide flags of the level being played. Every operation and flag is class-level; the
 // behaviour itself only runs the creation step once and then survives scene loads.
 #include "platform/core/registry.h"
+#include "progress/game_state.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 
@@ -11,16 +13,17 @@ namespace bd {
 class DataStorage : public Behaviour {
  public:
   // The registered store object (the first one created).
-  static inline Ref<DataStorage> instance;
+  static inline InstanceRef<DataStorage> instance;
 
-  // Process-wide flags; 0 / false when the program starts.
-  static inline int current_level = 0;    // level index 0..14 into MainScript.GameThings
-  static inline int current_vehicle = 0;  // vehicle number 0..8 into MainScript.AllPlayers
-  static inline bool level_complete = false;
-  static inline bool Level_Fail = false;
-  static inline bool IsPause = false;
-  static inline bool InBrakezone = false;
-  static inline bool AutoBraking = false;
+  // Process-wide flags, kept in the game state (see game_state.h); 0 / false when the program
+  // starts.
+  static inline int& current_level = gameState.level.current_level;      // level index 0..14
+  static inline int& current_vehicle = gameState.level.current_vehicle;  // vehicle number 0..8
+  static inline bool& level_complete = gameState.level.level_complete;
+  static inline bool& Level_Fail = gameState.level.Level_Fail;
+  static inline bool& IsPause = gameState.level.IsPause;
+  static inline bool& InBrakezone = gameState.level.InBrakezone;
+  static inline bool& AutoBraking = gameState.level.AutoBraking;
 
   // Volumes 0..1: "Sound" (effects and the engine) and "Music".
   static void SoundVolume(float volume);

@@ -73,11 +73,7 @@ class AdsTest : public CoreTest {
     Device::resetForTests();
     Device::overrideNetwork(true);
     Device::setHeadless(true);
-    PluginsInitialization::isPluginInitialized = false;
-    PluginsInitialization::isRewarded = false;
-    PluginsInitialization::isConsent = false;
-    KestrelAdsManager::OnRewardedAdCompletedEvent.clear();
-    KestrelAdsManager::appKey.clear();
+    gameState.reset();
     SceneManager::get().setBuildList({{0, "Start", adsScene("startup.json")},
                                       {1, "MainMenu", {}},
                                       {7, "GamePlay", adsScene("gameplay.json")}});
@@ -85,7 +81,7 @@ class AdsTest : public CoreTest {
   void TearDown() override {
     CoreTest::TearDown();
     ad_networks::resetForTests();
-    KestrelAdsManager::OnRewardedAdCompletedEvent.clear();
+    gameState.reset();
     Device::resetForTests();
   }
 

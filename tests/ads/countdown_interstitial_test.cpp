@@ -18,10 +18,6 @@ class CountdownInterstitialTest : public AdsTest {
     startGame();
     ASSERT_TRUE(MediationNetwork::get().isInterstitialReady());
   }
-  void TearDown() override {
-    RemoteConfig::interstitial_countdown = 0;
-    AdsTest::TearDown();
-  }
 };
 
 TEST_F(CountdownInterstitialTest, CountdownZeroRequestsOnTheFirstRunningFrameOncePerLoad) {

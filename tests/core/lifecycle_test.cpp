@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,59 @@ TEST_F(LifecycleTest, SurvivingObjectsOutliveASceneLoad) {
   EXPECT_FALSE(d);
   EXPECT_EQ(SceneManager::get().activeScene()->name(), "Empty");
   EXPECT_EQ(findObjectOfType<Recorder>(), keep);
+}
+
+// Destroying its object takes another with it (at the end of the frame), or leaves a new one.
+class Aftermath : public Behaviour {
+ public:
+  Ref<SceneObject> alsoDestroy;
+  bool spawn = false;
+  void onDestroy() override {
+    g_events.push_back(object().name() + ":aftermath");
+    if (SceneObject* o = alsoDestroy.get()) SceneObject::destroy(o);
+    if (spawn) SceneObject::create("Spawned");
+  }
+};
+
+TEST_F(LifecycleTest, UnloadingASceneTearsEveryRootDownInOrder) {
+  Recorder* a = make("a");
+  Recorder* b = make("b");
+  make("c", true, &b->transform());
+  Recorder* d = make("d", false);  // never shown: no hooks
+  b->object().addBehaviour<Aftermath>()->spawn = true;
+  frames(1);
+  g_events.clear();
+  Ref<SceneObject> refs[] = {Ref<SceneObject>(&a->object()), Ref<SceneObject>(&b->object()),
+                             Ref<SceneObject>(&d->object())};
+  ASSERT_TRUE(SceneManager::get().loadNow({0, "Empty", {}}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:deactivate", "a:destroy", "b:deactivate", "c:deactivate",
+                                                "b:destroy", "b:aftermath", "c:destroy"}));
+  for (auto& r : refs) EXPECT_FALSE(r);
+  // What a hook made in the old scene went with it.
+  EXPECT_TRUE(SceneManager::get().activeScene()->roots().empty());
+  EXPECT_EQ(findObject("Spawned"), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherLeaveTheirSiblingsInOrder) {
+  Recorder* parent = make("p");
+  std::vector<Ref<SceneObject>> kids;
+  for (int i = 0; i < 8; ++i) kids.emplace_back(&make("k" + std::to_string(i), true, &parent->transform())->object());
+  Recorder* grandchild = make("g", true, &kids[4]->transform());
+  Recorder* later = make("later");
+  kids[6]->addBehaviour<Aftermath>()->alsoDestroy = Ref<SceneObject>(&later->object());
+  frames(1);
+  g_events.clear();
+  for (int i : {1, 3, 4, 6}) SceneObject::destroy(kids[i].get());
+  SceneObject::destroy(&grandchild->object());  // also under a destroyed parent: its hooks run once
+  frames(1);
+  std::vector<std::string> left;
+  for (const auto& c : parent->object().children()) left.push_back(c->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k0", "k2", "k5", "k7"}));
+  for (int i : {1, 3, 4, 6}) EXPECT_FALSE(kids[i]) << i;
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "g:destroy"), 1);
+  // Destroyed from another's onDestroy, in the same frame, with its own hooks.
+  EXPECT_EQ(findObject("later"), nullptr);
+  EXPECT_NE(std::find(g_events.begin(), g_events.end(), "later:destroy"), g_events.end());
 }
 
 TEST_F(LifecycleTest, AsynchronousLoadReportsProgress) {

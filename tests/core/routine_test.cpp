@@ -7,8 +7,22 @@
 namespace bd {
 namespace {
 
+// Counts the ends of the routine frames that hold it.
+struct Tally {
+  int* ended;
+  ~Tally() { ++*ended; }
+};
+
 class Waiter : public Behaviour {
  public:
+  Routine holding(int* ended) {
+    Tally t{ended};
+    co_await waitSeconds(100);
+  }
+  Routine holdingAChild(int* ended) {
+    Tally t{ended};
+    co_await holding(ended);
+  }
   std::vector<std::string> seen;
   int counter = 0;
   void Ping() { seen.push_back("ping"); }
@@ -89,6 +103,18 @@ TEST_F(RoutineTest, RoutineCannotStartOnHiddenObject) {
   RoutineHandle h = w->startRoutine(w->gameWait(0.1f));
   EXPECT_TRUE(h.done());
   EXPECT_TRUE(log::contains("could not start"));
+}
+
+TEST_F(RoutineTest, ShuttingDownEndsEverySuspendedRoutine) {
+  int ended = 0;
+  w->startRoutine(w->holding(&ended));
+  w->startRoutine(w->holdingAChild(&ended));
+  frames(2);
+  EXPECT_EQ(ended, 0);
+  // No frame follows a shutdown: the suspended frames must not be left to leak.
+  SceneManager::get().shutdown();
+  EXPECT_EQ(ended, 3);
+  EXPECT_EQ(Runtime::get().liveRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, ChildRoutineIsAwaited) {

@@ -11,6 +11,7 @@ namespace {
 
 using test::Holder;
 using test::Marker;
+using test::Painted;
 
 const std::filesystem::path kScenes = std::filesystem::path(BD_SOURCE_DIR) / "tests/core/scenes";
 
@@ -125,14 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected an integer", "/fields/actions/0/args/0"},
         BadFile{"UnknownEnumName", R"({"objects": [{"behaviours": [{"type": "Holder", "fields": {"mode": "Sideways"}}]}]})",
                 "'Sideways' is not a Mode", "/fields/mode"},
-        BadFile{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 3}]})", "unknown key 'colour'", "/objects/0/colour"},
+        BadFile{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 3}]})",
+                "unknown key 'colour' of an object (name, tag, layer, active, position, rotation, scale, behaviours, children)",
+                "/objects/0/colour"},
+        BadFile{"UnknownIncludeKey", R"({"objects": [{"include": "x.json", "behaviours": []}]})",
+                "unknown key 'behaviours' of an include (include, override, name, tag, layer, active, position, rotation, "
+                "scale, children)",
+                "/objects/0/behaviours"},
+        BadFile{"ErrorAfterComments", "{\"objects\": [ // the roots\n  /* one {\"tag\": [ */ {\"name\": \"A\",\n \"tag\": 3}]}",
+                "expected a string, got an integer", "bad_scene.json:3 at /objects/0/tag"},
+        BadFile{"ReferenceErrorNamesItsLine", "{\"objects\": [\n{\"name\": \"A\"},\n{\"behaviours\": [{\"type\": \"Holder\",\n \"fields\": {\"target\": \"B\"}}]}]}",
+                "reference 'B': no such object", "bad_scene.json:4 at /objects/1/behaviours/0/fields/target"},
         BadFile{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 40}]})", "layers are 0 to 31", "/objects/0/layer"},
         BadFile{"UnknownSection", R"({"wizards": {}, "objects": []})", "unknown section 'wizards'", "/wizards"},
         BadFile{"MissingInclude", R"({"objects": [{"include": "no_such_file.json"}]})", "cannot include 'no_such_file.json'",
                 "/objects/0/include"},
         BadFile{"DeepNesting", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
                 "nested more than", ""},
-        BadFile{"Empty", "", "invalid JSON", ""}),
+        BadFile{"Empty", "", "invalid JSON", ""},
+        BadFile{"UnterminatedComment", "{\"objects\": [] /* no end", "invalid JSON at line 1", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SceneFileTest, IncludeCycleIsAnError) {
@@ -151,6 +163,108 @@ TEST_F(SceneFileTest, NothingRunsBeforeTheWholeFileIsGood) {
   EXPECT_EQ(staged, nullptr);
   EXPECT_EQ(findObjectOfType<Marker>(true), nullptr);
 }
+
+// A prefab (kit.json) with its own swatches, a variant of it written as changes only
+// (kit_red.json includes kit.json), and a scene placing both (kits.json).
+class IncludedKits : public SceneFileTest {
+ protected:
+  void SetUp() override {
+    SceneFileTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(SceneManager::get().loadFile(kScenes / "kits/kits.json", "Kits", 0, &error)) << error;
+    scene = SceneManager::get().activeScene();
+  }
+  SceneObject* at(const char* path) {
+    SceneObject* o = scene->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o;
+  }
+  int markerAt(const char* path) {
+    SceneObject* o = at(path);
+    return o && o->getBehaviour<Marker>() ? o->getBehaviour<Marker>()->value : -1;
+  }
+  Scene* scene = nullptr;
+};
+
+TEST_F(IncludedKits, AnIncludedFileBringsItsOwnSections) {
+  // Each file's swatches were defined before its objects asked for them by name.
+  ASSERT_TRUE(at("Kit")->getBehaviour<Painted>()->swatch);
+  EXPECT_EQ(at("Kit")->getBehaviour<Painted>()->swatch->shade, 3);
+  EXPECT_EQ(at("Red")->getBehaviour<Painted>()->swatch->name, "KitRed");
+  EXPECT_EQ(at("P1")->getBehaviour<Painted>()->swatch->name, "PairPaint");
+  EXPECT_NE(at("P2"), nullptr);
+}
+
+TEST_F(IncludedKits, AnOverrideReachesTheIncludedObjectsChildren) {
+  // The prefab itself is untouched.
+  EXPECT_EQ(markerAt("Kit/Model/Body"), 10);
+  EXPECT_EQ(at("Kit/Model/Body")->transform().localPosition(), Vec3(0, 1, 0));
+  EXPECT_TRUE(at("Kit/Model/Body/Lamp")->activeSelf());
+  EXPECT_EQ(scene->find("Kit/Model/Body/Roof"), nullptr);
+
+  // The variant moved the body, changed its behaviour, hid a grandchild and added a child.
+  EXPECT_EQ(markerAt("Red 2/Model/Body"), 20);
+  EXPECT_EQ(at("Red 2/Model/Body")->transform().localPosition(), Vec3(0, 2, 0));
+  EXPECT_FALSE(at("Red 2/Model/Body/Lamp")->activeSelf());
+  EXPECT_NE(at("Red 2/Model/Body/Roof"), nullptr);
+  // "./Model/Marker" is the child of that name, not the Marker behaviour of the kit.
+  EXPECT_FALSE(at("Red 2/Model/Marker")->activeSelf());
+  EXPECT_EQ(markerAt("Red 2"), 1);
+
+  // An override of the variant applies after the variant's own.
+  EXPECT_EQ(markerAt("Red/Model/Body"), 30);
+  EXPECT_EQ(at("Red")->transform().localPosition(), Vec3(5, 0, 0));
+}
+
+TEST_F(IncludedKits, PathsInsideAPrefabFollowTheNameOfTheOutermostInclude) {
+  // kit.json's "./Model/Body" is written two includes down; it must not land on the first kit.
+  EXPECT_EQ(at("Red/Pointer")->getBehaviour<Holder>()->target->path(), "Red/Model/Body");
+  EXPECT_EQ(at("Red 2/Pointer")->getBehaviour<Holder>()->target->path(), "Red 2/Model/Body");
+  EXPECT_EQ(at("Kit/Pointer")->getBehaviour<Holder>()->target->path(), "Kit/Model/Body");
+  // Inside an override, "./" is the included object.
+  EXPECT_EQ(at("Red/Model/Body/Roof")->getBehaviour<Holder>()->target->path(), "Red/Model/Body/Lamp");
+}
+
+struct BadInclude {
+  const char* label;
+  const char* text;
+  const char* expected;
+  const char* where;  // file (and line) with the JSON path
+};
+
+class BadIncludes : public SceneFileTest, public ::testing::WithParamInterface<BadInclude> {};
+
+TEST_P(BadIncludes, FailWithTheFileAndPathOfTheMistake) {
+  std::string error;
+  auto staged = SceneLoader::loadText(GetParam().text, "inline", kScenes / "kits", "X", 0, error);
+  EXPECT_EQ(staged, nullptr);
+  EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().where), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadIncludes,
+    ::testing::Values(
+        BadInclude{"NoSuchChild", R"({"objects": [{"include": "kit.json", "override": {"Model/Wheel": {"active": false}}}]})",
+                   "'Kit' has no child 'Model/Wheel' (nor is it a behaviour type)", "inline:1 at /objects/0/override/Model/Wheel"},
+        BadInclude{"ChildWithoutTheBehaviour",
+                   R"({"objects": [{"include": "kit.json", "override": {"Model": {"Marker": {"value": 2}}}}]})",
+                   "'Model' has no Marker", "/objects/0/override/Model/Marker"},
+        BadInclude{"ChildNameIsNotOverridable",
+                   R"({"objects": [{"include": "kit.json", "override": {"Model/Body": {"name": "Chassis"}}}]})",
+                   "'name' cannot be overridden", "/objects/0/override/Model/Body/name"},
+        BadInclude{"WrongFieldInAChild",
+                   R"({"objects": [{"include": "kit.json", "override": {"Model/Body": {"Marker": {"value": "x"}}}}]})",
+                   "expected an integer", "/objects/0/override/Model/Body/Marker/value"},
+        BadInclude{"SeveralObjectsRenamed", R"({"objects": [{"include": "pair.json", "name": "Pair"}]})",
+                   "a file of several objects is included as it stands", "/objects/0/include"},
+        BadInclude{"ErrorInsideTheIncludedFile", R"({"objects": [{"include": "broken_kit.json"}]})",
+                   "expected an integer, got a string", "broken_kit.json:5 at /behaviours/0/fields/value"},
+        BadInclude{"UnknownKeyBesideTheIncludedObject", R"({"objects": [{"include": "pair.json"}, {"include": "kit_odd.json"}]})",
+                   "unknown key 'wheels' of an object (name, tag, layer, active, position, rotation, scale, behaviours, "
+                   "children, or a section: settings, swatches)",
+                   "kit_odd.json:1 at /wheels"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace bd

@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ class Marker : public Behaviour {
  public:
   int value = 0;
   static void describe(TypeBuilder<Marker>& t) { t.field("value", &Marker::value); }
+};
+
+// A named asset that scene files define in a section of their own, as materials are.
+struct Swatch {
+  static constexpr const char* kAssetKind = "swatch";
+  std::string name;
+  int shade = 0;
+};
+
+class Painted : public Behaviour {
+ public:
+  std::shared_ptr<Swatch> swatch;
+  static void describe(TypeBuilder<Painted>& t) { t.field("swatch", &Painted::swatch); }
 };
 
 class Holder : public Behaviour {
@@ -89,6 +103,21 @@ inline void registerTestTypes() {
   r.add<Level>("Level");
   r.add<Marker>("Marker");
   r.add<Holder>("Holder");
+  r.add<Painted>("Painted");
+  // "swatches": {"Name": {"shade": 3}, ...}
+  r.addSection("swatches", [](const Json& section, ReadContext& ctx) {
+    if (!section.is_object()) return ctx.fail("\"swatches\" maps names to swatches");
+    for (auto it = section.begin(); it != section.end(); ++it) {
+      PathScope s(ctx, it.key());
+      auto sw = std::make_shared<Swatch>();
+      sw->name = it.key();
+      if (!it.value().is_object() || !it.value().contains("shade")) return ctx.fail("a swatch has a \"shade\"");
+      PathScope s2(ctx, "shade");
+      if (!Codec<int>::read(sw->shade, it.value()["shade"], ctx)) return false;
+      Assets<Swatch>::add(it.key(), sw);
+    }
+    return true;
+  });
 }
 
 }  // namespace bd::test

@@ -1,6 +1,5 @@
 #include "game_fixture.h"
 
-#include "ads/plugins_initialization.h"
 #include "app/app.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -13,8 +12,7 @@
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
-#include "progress/data_storage.h"
-#include "remote/remote_config.h"
+#include "progress/game_state.h"
 
 namespace bd::test {
 
@@ -39,15 +37,7 @@ void resetGameWorld() {
   Device::setHeadless(true);
   Device::overrideMemoryMB(4096);
   VehicleController::setInputOverride(std::nullopt);
-  DataStorage::current_level = 0;
-  DataStorage::current_vehicle = 0;
-  DataStorage::level_complete = false;
-  DataStorage::Level_Fail = false;
-  DataStorage::IsPause = false;
-  DataStorage::InBrakezone = false;
-  DataStorage::AutoBraking = false;
-  PluginsInitialization::isPluginInitialized = false;
-  RemoteConfig::interstitial_countdown = 0;
+  gameState.reset();
   RenderSettings::skybox().reset();
   ad_networks::resetForTests();
   Time::setTimeScale(1.0f);

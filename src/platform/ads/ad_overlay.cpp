@@ -93,7 +93,13 @@ bool FullScreenAdvert::open(const FullScreenAdvertLook& look, EndFn onEnd, Close
   s.root = Ref<SceneObject>(root);
   s.close = Ref<Button>(button);
   if (Text* t = s.countdown.get()) t->text = countdownLine(s);
+  showingChanged().fire(true);
   return true;
+}
+
+Event<bool>& FullScreenAdvert::showingChanged() {
+  static Event<bool> e;
+  return e;
 }
 
 bool FullScreenAdvert::showing() { return current().open; }
@@ -113,7 +119,9 @@ void FullScreenAdvert::close() {
   CloseFn onClose = std::move(s.onClose);
   if (SceneObject* root = s.root.get()) SceneObject::destroy(root);
   s = Showing{};
-  // The advert is gone before anyone hears of it, so a handler may show the next one.
+  // The advert is gone and the game back before anyone hears of the close, so a handler may show
+  // the next one.
+  showingChanged().fire(false);
   if (onClose) onClose(finished);
 }
 
@@ -141,8 +149,10 @@ void FullScreenAdvert::tick() {
 
 void FullScreenAdvert::reset() {
   Showing& s = current();
+  const bool wasOpen = s.open;
   if (SceneObject* root = s.root.get()) SceneObject::destroy(root);
   s = Showing{};
+  if (wasOpen) showingChanged().fire(false);
 }
 
 AdStrip::AdStrip(const std::string& objectName, AdPosition position, int heightPixels, const std::string& label,

@@ -4,6 +4,7 @@
 // text and a close control; one is on screen at a time. A banner is a strip across the top or the
 // bottom of the screen. The renderer draws them like any other UI.
 #include "platform/ads/ad_records.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 
 #include <functional>
@@ -47,7 +48,12 @@ class FullScreenAdvert {
 
   // Advances the countdown; at its end a headless run closes the advert by itself.
   static void tick();
+  // Takes any advert off the screen without a close report (tests).
   static void reset();
+
+  // Told true when an advert comes on screen and false when it goes (before the network hears of
+  // the close): the app pauses behind it. Subscriptions outlive reset().
+  static Event<bool>& showingChanged();
 };
 
 // A banner strip. Its objects go when the strip is destroyed.

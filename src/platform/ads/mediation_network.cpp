@@ -97,6 +97,7 @@ void MediationNetwork::showInterstitial() {
   log::info("Ad network: showing interstitial advert");
   onInterstitialAdOpenedEvent.fire();
   onInterstitialAdShowSucceededEvent.fire();
+  onImpressionSuccessEvent.fire(AdImpression{"interstitial", "DefaultInterstitial"});
 }
 
 // ---- rewarded video ---------------------------------------------------------------------------
@@ -126,6 +127,7 @@ void MediationNetwork::showRewardedVideo() {
   onRewardedVideoAdOpenedEvent.fire();
   onRewardedVideoAvailabilityChangedEvent.fire(false);
   onRewardedVideoAdStartedEvent.fire();
+  onImpressionSuccessEvent.fire(AdImpression{"rewarded", "DefaultRewardedVideo"});
 }
 
 void MediationNetwork::closeRewarded(bool finished) {
@@ -171,6 +173,7 @@ void MediationNetwork::loadBanner(AdSize size, AdPosition position) {
                                          });
     log::info("Ad network: showing mediation banner");
     onBannerAdLoadedEvent.fire();
+    onImpressionSuccessEvent.fire(AdImpression{"banner", "DefaultBanner"});
   });
 }
 
@@ -221,6 +224,7 @@ void MediationNetwork::reset() {
   onRewardedVideoAdShowFailedEvent.clear();
   onRewardedVideoAvailabilityChangedEvent.clear();
   onRewardedVideoAdRewardedEvent.clear();
+  onImpressionSuccessEvent.clear();
 }
 
 }  // namespace bd

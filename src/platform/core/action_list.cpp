@@ -106,7 +106,7 @@ bool readActionList(ActionList& list, const Json& j, ReadContext& ctx) {
         // The target must carry the behaviour; checked once the file is built.
         const TypeInfo* type = a.type;
         Ref<SceneObject>* targetRef = &a.target;
-        ctx.fixups.push_back({ctx.where(), ctx.absolutePath(a.targetPath),
+        ctx.addFixup(ctx.absolutePath(a.targetPath),
                               [type, targetRef](SceneObject* o, std::string& err) {
                                 if (!o) {
                                   err = "no such object";
@@ -118,7 +118,7 @@ bool readActionList(ActionList& list, const Json& j, ReadContext& ctx) {
                                 }
                                 (void)targetRef;
                                 return true;
-                              }});
+                              });
         if (!ctx.deferred && !ctx.resolveFixups()) return false;
       }
     }

@@ -81,6 +81,12 @@ const Registry::SectionHandler* Registry::section(std::string_view key) const {
   return it == m_sections.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Registry::sectionNames() const {
+  std::vector<std::string> out;
+  for (const auto& [key, handler] : m_sections) out.push_back(key);
+  return out;
+}
+
 const TypeInfo* findTypeInfoById(std::type_index id) { return Registry::get().find(id); }
 
 Behaviour* findBehaviourOfType(const TypeInfo& type, bool includeInactive) {

@@ -112,6 +112,7 @@ class Registry {
   using SectionHandler = std::function<bool(const Json& section, ReadContext& ctx)>;
   void addSection(std::string key, SectionHandler handler) { m_sections[std::move(key)] = std::move(handler); }
   const SectionHandler* section(std::string_view key) const;
+  std::vector<std::string> sectionNames() const;
 
  private:
   Registry() = default;

@@ -6,6 +6,7 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace bd {
 namespace {
@@ -252,14 +253,58 @@ void Runtime::callDestroyHooks(SceneObject& o) {
   for (std::size_t i = 0; i < o.m_children.size(); ++i) callDestroyHooks(*o.m_children[i]);
 }
 
-void Runtime::destroyNow(SceneObject& o) {
+bool Runtime::runTeardownHooks(SceneObject& o) {
   Ref<SceneObject> ref(&o);
   if (o.m_activeInHierarchy) objectBecameInactive(o);
-  if (!ref) return;
+  if (!ref) return false;
   callDestroyHooks(o);
-  if (!ref) return;
+  return static_cast<bool>(ref);
+}
+
+void Runtime::destroyNow(SceneObject& o) {
+  if (!runTeardownHooks(o)) return;
   auto self = o.detachFromOwner();
   self.reset();
+}
+
+void Runtime::freeObjects(const std::vector<Ref<SceneObject>>& objects) {
+  for (const auto& ref : objects)
+    if (SceneObject* o = ref.get()) o->m_freeing = true;
+  // Only the topmost doomed objects leave a list (their children go with them), so every list
+  // touched belongs to a survivor or a scene, and each is swept once.
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+  std::unordered_set<const void*> seen;
+  for (const auto& ref : objects) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    bool underDoomed = false;
+    for (SceneObject* p = o->m_parent; p && !underDoomed; p = p->m_parent) underDoomed = p->m_freeing;
+    if (underDoomed) continue;
+    auto* list = o->m_parent ? &o->m_parent->m_children : &o->m_scene->m_roots;
+    if (seen.insert(list).second) lists.push_back(list);
+  }
+  std::vector<std::unique_ptr<SceneObject>> doomed;
+  for (auto* list : lists) {
+    auto keep = std::stable_partition(list->begin(), list->end(), [](const auto& p) { return !p->m_freeing; });
+    for (auto it = keep; it != list->end(); ++it) {
+      (*it)->m_parent = nullptr;
+      doomed.push_back(std::move(*it));
+    }
+    list->erase(keep, list->end());
+  }
+  doomed.clear();
+}
+
+void Runtime::destroyScene(Scene& scene) {
+  std::vector<Ref<SceneObject>> roots;
+  roots.reserve(scene.m_roots.size());
+  for (auto& r : scene.m_roots) roots.emplace_back(r.get());
+  for (auto& ref : roots)
+    if (SceneObject* o = ref.get()) runTeardownHooks(*o);
+  // Everything left is freed at once; objects made by the hooks go without hooks of their own.
+  auto doomed = std::move(scene.m_roots);
+  scene.m_roots.clear();
+  doomed.clear();
 }
 
 void Runtime::runDeferredDestroys() {
@@ -284,7 +329,8 @@ void Runtime::runDeferredDestroys() {
     std::vector<Ref<SceneObject>> objects;
     objects.swap(m_destroyObjects);
     for (auto& ref : objects)
-      if (SceneObject* o = ref.get()) destroyNow(*o);
+      if (SceneObject* o = ref.get()) runTeardownHooks(*o);
+    freeObjects(objects);
   }
 }
 
@@ -357,6 +403,20 @@ std::size_t Runtime::liveRoutineCount() const {
   for (const auto& e : m_routines)
     if (e.handle && !e.state->stopped && e.token->alive) ++n;
   return n;
+}
+
+void Runtime::endOrphanedWork() {
+  // A routine of a gone owner is normally destroyed at its next resume; at shutdown there is
+  // none. The routine running right now (one that shut the game down) finishes on its own.
+  for (auto& e : m_routines) {
+    if (!e.handle || e.token->alive) continue;
+    if (std::find(t_resumeOwners.begin(), t_resumeOwners.end(), e.owner) != t_resumeOwners.end()) continue;
+    e.state->stopped = true;
+    e.handle.destroy();
+    e.handle = {};
+  }
+  std::erase_if(m_routines, [](const RoutineEntry& e) { return !e.handle; });
+  std::erase_if(m_invokes, [](const InvokeEntry& e) { return !e.token->alive; });
 }
 
 void Runtime::runRoutines() {

@@ -14,6 +14,7 @@
 
 namespace bd {
 
+class Scene;
 class SceneObject;
 
 // A platform layer that runs once per fixed physics step, after the behaviours' onPhysicsStep.
@@ -65,6 +66,8 @@ class Runtime {
   void scheduleDestroy(SceneObject& o);
   void scheduleDestroy(Behaviour& b);
   void destroyNow(SceneObject& o);
+  // Runs every root's teardown hooks in order, then frees the scene's objects in one sweep.
+  void destroyScene(Scene& scene);
   void runDeferredDestroys();
   void runPendingStarts();
 
@@ -74,6 +77,9 @@ class Runtime {
   void addInvoke(Behaviour& owner, double seconds, std::function<void()> fn, std::string name);
   void cancelInvoke(Behaviour& owner, const std::string& name);
   bool isInvoking(const Behaviour& owner, const std::string& name) const;
+
+  // Destroys the routines and delayed calls of owners that are gone (the scene manager's shutdown).
+  void endOrphanedWork();
 
   std::size_t liveRoutineCount() const;
   // Every behaviour currently receiving frame hooks (for the driver and tests).
@@ -94,6 +100,10 @@ class Runtime {
   void runInvokes();
   void physicsSteps();
   void callDestroyHooks(SceneObject& o);
+  // Deactivation and destroy hooks; false when the object is gone afterwards.
+  bool runTeardownHooks(SceneObject& o);
+  // Frees objects whose hooks have run, sweeping each owner's list once.
+  void freeObjects(const std::vector<Ref<SceneObject>>& objects);
 
   struct RoutineEntry {
     Routine::Handle handle;

@@ -143,12 +143,7 @@ bool SceneManager::loadFile(const std::filesystem::path& file, std::string name,
 bool SceneManager::replaceWith(std::unique_ptr<Scene> staged) {
   Runtime& rt = Runtime::get();
   // The old scene goes first: its behaviours see onDeactivate and onDestroy.
-  if (m_active) {
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& r : m_active->m_roots) roots.emplace_back(r.get());
-    for (auto& ref : roots)
-      if (SceneObject* o = ref.get()) rt.destroyNow(*o);
-  }
+  if (m_active) rt.destroyScene(*m_active);
   m_active = std::move(staged);
   m_active->m_live = true;
   for (auto& hook : m_activationHooks) hook(*m_active);
@@ -196,12 +191,8 @@ void SceneManager::processPendingLoad() {
 
 void SceneManager::shutdown() {
   Runtime& rt = Runtime::get();
-  for (Scene* s : {m_active.get(), m_persistent.get()}) {
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& r : s->m_roots) roots.emplace_back(r.get());
-    for (auto& ref : roots)
-      if (SceneObject* o = ref.get()) rt.destroyNow(*o);
-  }
+  for (Scene* s : {m_active.get(), m_persistent.get()}) rt.destroyScene(*s);
+  rt.endOrphanedWork();
   m_active = std::make_unique<Scene>("", -1);
   m_active->m_live = true;
   m_pending.reset();

@@ -2,195 +2,271 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/scene_text.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
-#include <sstream>
+#include <unordered_map>
 
 namespace bd {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Deeply nested input would exhaust the stack of a recursive reader; it is refused before parsing.
-bool nestingWithin(const std::string& text, int limit, int& depthOut) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-      continue;
-    }
-    if (ch == '"') inString = true;
-    else if (ch == '{' || ch == '[') {
-      if (++depth > limit) {
-        depthOut = depth;
-        return false;
-      }
-    } else if (ch == '}' || ch == ']') --depth;
-  }
-  return true;
+fs::path& assetsRoot() {
+  static fs::path root;
+  return root;
 }
 
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+bool inside(const fs::path& file, const fs::path& folder) {
+  auto [f, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return f == folder.end();
 }
 
-bool readFile(const fs::path& file, std::string& out, std::string& error) {
+// Includes stay inside the assets folder, or inside the loaded file's own folder when that file
+// is not among the assets.
+fs::path rootFor(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = file.string() + ": no such file";
-    return false;
-  }
-  const auto size = fs::file_size(file, ec);
-  if (ec || size > SceneLoader::kMaxFileBytes) {
-    error = file.string() + ": the file is too large or unreadable";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  fs::path dir = fs::weakly_canonical(folder, ec);
+  if (ec) dir = fs::absolute(folder, ec).lexically_normal();
+  const fs::path& assets = assetsRoot();
+  return !assets.empty() && inside(dir, assets) ? assets : dir;
+}
+
+// One file read during a load.
+struct Document {
+  fs::path file;        // canonical; empty for text handed in
+  fs::path dir;         // includes resolve from here
+  std::string display;  // the name used in messages
+  std::string text;
+  Json json;
+  bool sectionsRead = false;
+};
+
+// ---- the keys of an object -------------------------------------------------------------------
+
+// Where a key may stand: on a plain object, on an include, inside an override of a child.
+enum Use : unsigned { kPlain = 1, kInclude = 2, kOverride = 4, kAll = 7 };
+
+using ApplyBasic = bool (*)(SceneObject&, const Json&, ReadContext&);
+
+template <class V>
+bool readBasic(V& v, const Json& j, ReadContext& ctx) {
+  return Codec<V>::read(v, j, ctx);
+}
+bool applyTag(SceneObject& o, const Json& j, ReadContext& ctx) {
+  std::string t;
+  if (!readBasic(t, j, ctx)) return false;
+  o.setTag(std::move(t));
+  return true;
+}
+bool applyLayer(SceneObject& o, const Json& j, ReadContext& ctx) {
+  int l = 0;
+  if (!readBasic(l, j, ctx)) return false;
+  if (l < 0 || l > 31) return ctx.fail("layers are 0 to 31");
+  o.setLayer(l);
+  return true;
+}
+bool applyActive(SceneObject& o, const Json& j, ReadContext& ctx) {
+  bool a = true;
+  if (!readBasic(a, j, ctx)) return false;
+  o.setActive(a);  // the scene is not live yet: no hook runs
+  return true;
+}
+bool applyPosition(SceneObject& o, const Json& j, ReadContext& ctx) {
+  Vec3 v;
+  if (!readBasic(v, j, ctx)) return false;
+  o.transform().setLocalPosition(v);
+  return true;
+}
+bool applyRotation(SceneObject& o, const Json& j, ReadContext& ctx) {
+  Vec3 v;
+  if (!readBasic(v, j, ctx)) return false;
+  o.transform().setLocalEulerAngles(v);
+  return true;
+}
+bool applyScale(SceneObject& o, const Json& j, ReadContext& ctx) {
+  Vec3 v;
+  if (!readBasic(v, j, ctx)) return false;
+  o.transform().setLocalScale(v);
   return true;
 }
 
-bool parseJson(const std::string& text, const std::string& display, Json& out, std::string& error) {
-  int depth = 0;
-  if (!nestingWithin(text, SceneLoader::kMaxDepth, depth)) {
-    error = display + ": nested more than " + std::to_string(SceneLoader::kMaxDepth) + " levels deep";
-    return false;
-  }
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    error = display + ": invalid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
-    return false;
-  }
-  return true;
+struct ObjectKey {
+  std::string_view name;
+  unsigned uses;
+  ApplyBasic apply;  // null for keys the builder reads itself
+};
+
+// The one list of object keys. A child's name is not overridable: other files find it by name.
+constexpr ObjectKey kObjectKeys[] = {
+    {"include", kInclude, nullptr},     {"override", kInclude, nullptr},
+    {"name", kPlain | kInclude, nullptr}, {"tag", kAll, applyTag},
+    {"layer", kAll, applyLayer},        {"active", kAll, applyActive},
+    {"position", kAll, applyPosition},  {"rotation", kAll, applyRotation},
+    {"scale", kAll, applyScale},        {"behaviours", kPlain, nullptr},
+    {"children", kAll, nullptr},
+};
+
+const ObjectKey* objectKey(std::string_view name) {
+  for (const ObjectKey& k : kObjectKeys)
+    if (k.name == name) return &k;
+  return nullptr;
 }
+
+std::string keysFor(unsigned use) {
+  std::string out;
+  for (const ObjectKey& k : kObjectKeys)
+    if (k.uses & use) out += (out.empty() ? "" : ", ") + std::string(k.name);
+  return out;
+}
+
+bool isSection(std::string_view key) { return key == "settings" || Registry::get().section(key) != nullptr; }
+
+std::string sectionNames() {
+  std::string out = "settings";
+  for (const std::string& s : Registry::get().sectionNames())
+    if (s != "settings") out += ", " + s;
+  return out;
+}
+
+const char* useName(unsigned use) {
+  switch (use) {
+    case kInclude: return "an include";
+    case kOverride: return "an override";
+    default: return "an object";
+  }
+}
+
+// ---- the builder --------------------------------------------------------------------------------
 
 class Builder {
  public:
-  Builder(Scene& scene, ReadContext& ctx) : m_scene(scene), m_ctx(ctx) {}
+  Builder(Scene& scene, ReadContext& ctx, fs::path root) : m_scene(scene), m_ctx(ctx), m_root(std::move(root)) {
+    m_ctx.lineOf = [this](const std::string& file, const std::vector<ReadContext::Part>& path) -> std::size_t {
+      auto it = m_byDisplay.find(file);
+      return it == m_byDisplay.end() ? 0 : scene_text::lineOf(it->second->text, path);
+    };
+  }
+  ~Builder() { m_ctx.lineOf = nullptr; }
 
-  bool loadDocument(const Json& doc, const fs::path& baseDir) {
-    if (doc.is_array()) return buildList(doc, nullptr, baseDir);
+  bool run(std::unique_ptr<Document> top) {
+    Document& d = *top;
+    m_byDisplay[d.display] = &d;
+    m_includeStack.push_back(&d);
+    m_bytes = d.text.size();
+    // A file found again through an include is the same document (a cycle).
+    if (!d.file.empty())
+      m_documents.emplace(d.file, std::move(top));
+    else
+      m_top = std::move(top);
+    const Json& doc = d.json;
+    if (doc.is_array()) return buildList(doc, nullptr, d);
     if (!doc.is_object()) return m_ctx.fail("a scene file is a JSON object with \"objects\"");
-    // Sections first, so that materials defined here can be used by the objects below.
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "objects" || key == "name") continue;
-      PathScope scope(m_ctx, key);
-      if (key == "settings") {
-        if (!it.value().is_object()) return m_ctx.fail("\"settings\" is an object");
-        if (const auto* h = Registry::get().section("settings"))
-          if (!(*h)(it.value(), m_ctx)) return false;
-        for (auto s = it.value().begin(); s != it.value().end(); ++s) m_scene.settings[s.key()] = s.value();
-        continue;
-      }
-      const auto* handler = Registry::get().section(key);
-      if (!handler) return m_ctx.fail("unknown section '" + key + "'");
-      if (!(*handler)(it.value(), m_ctx)) return false;
-    }
+    if (!readSections(d, false)) return false;
     if (auto it = doc.find("objects"); it != doc.end()) {
       PathScope scope(m_ctx, "objects");
-      return buildList(*it, nullptr, baseDir);
+      return buildList(*it, nullptr, d);
     }
     return true;
   }
 
  private:
-  bool buildList(const Json& list, SceneObject* parent, const fs::path& baseDir) {
-    if (!list.is_array()) return m_ctx.fail("expected a list of objects, got " + jsonTypeName(list));
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      PathScope scope(m_ctx, i);
-      if (!buildObject(list[i], parent, baseDir)) return false;
+  // The sections of a file, once per load. Beside one object they share the object's keys.
+  bool readSections(Document& d, bool besideObject) {
+    if (d.sectionsRead) return true;
+    d.sectionsRead = true;
+    for (auto it = d.json.begin(); it != d.json.end(); ++it) {
+      const std::string& key = it.key();
+      if (besideObject ? objectKey(key) != nullptr : (key == "objects" || key == "name")) continue;
+      PathScope scope(m_ctx, key);
+      const auto* handler = Registry::get().section(key);
+      if (key == "settings") {
+        // Scene settings are kept for the platform layers even when none of them checks them.
+        if (!it.value().is_object()) return m_ctx.fail("\"settings\" is an object");
+        if (handler && !(*handler)(it.value(), m_ctx)) return false;
+        for (auto v = it.value().begin(); v != it.value().end(); ++v) m_scene.settings[v.key()] = v.value();
+        continue;
+      }
+      if (!handler && besideObject)
+        return m_ctx.fail("unknown key '" + key + "' of an object (" + keysFor(kPlain) + ", or a section: " +
+                          sectionNames() + ")");
+      if (!handler) return m_ctx.fail("unknown section '" + key + "' (objects, " + sectionNames() + ")");
+      if (!(*handler)(it.value(), m_ctx)) return false;
     }
     return true;
   }
 
-  SceneObject* makeObject(SceneObject* parent, std::string name) {
-    // The scene is not live yet, so creating and hiding objects runs no hooks.
-    return parent ? SceneObject::create(std::move(name), &parent->transform())
-                  : SceneObject::create(std::move(name), &m_scene);
-  }
-
-  static bool isObjectKey(const std::string& k) {
-    return k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" || k == "rotation" ||
-           k == "scale" || k == "behaviours" || k == "children";
+  bool checkKeys(const Json& desc, unsigned use, bool sectionsBeside) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+      const ObjectKey* k = objectKey(it.key());
+      if (k && (k->uses & use)) continue;
+      if (sectionsBeside && !k && isSection(it.key())) continue;
+      PathScope s(m_ctx, it.key());
+      return m_ctx.fail("unknown key '" + it.key() + "' of " + useName(use) + " (" + keysFor(use) + ")");
+    }
+    return true;
   }
 
   bool applyBasics(SceneObject& o, const Json& desc) {
-    if (auto it = desc.find("name"); it != desc.end()) {
-      PathScope s(m_ctx, "name");
-      std::string n;
-      if (!Codec<std::string>::read(n, *it, m_ctx)) return false;
-      o.setName(n);
-    }
-    if (auto it = desc.find("tag"); it != desc.end()) {
-      PathScope s(m_ctx, "tag");
-      std::string t;
-      if (!Codec<std::string>::read(t, *it, m_ctx)) return false;
-      o.setTag(t);
-    }
-    if (auto it = desc.find("layer"); it != desc.end()) {
-      PathScope s(m_ctx, "layer");
-      int l = 0;
-      if (!Codec<int>::read(l, *it, m_ctx)) return false;
-      if (l < 0 || l > 31) return m_ctx.fail("layers are 0 to 31");
-      o.setLayer(l);
-    }
-    if (auto it = desc.find("active"); it != desc.end()) {
-      PathScope s(m_ctx, "active");
-      bool a = true;
-      if (!Codec<bool>::read(a, *it, m_ctx)) return false;
-      o.setActive(a);
-    }
-    Vec3 v;
-    if (auto it = desc.find("position"); it != desc.end()) {
-      PathScope s(m_ctx, "position");
-      if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
-      o.transform().setLocalPosition(v);
-    }
-    if (auto it = desc.find("rotation"); it != desc.end()) {
-      PathScope s(m_ctx, "rotation");
-      if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
-      o.transform().setLocalEulerAngles(v);
-    }
-    if (auto it = desc.find("scale"); it != desc.end()) {
-      PathScope s(m_ctx, "scale");
-      if (!Codec<Vec3>::read(v, *it, m_ctx)) return false;
-      o.transform().setLocalScale(v);
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+      const ObjectKey* k = objectKey(it.key());
+      if (!k || !k->apply) continue;
+      PathScope s(m_ctx, it.key());
+      if (!k->apply(o, it.value(), m_ctx)) return false;
     }
     return true;
   }
 
-  bool buildObject(const Json& desc, SceneObject* parent, const fs::path& baseDir) {
+  bool buildList(const Json& list, SceneObject* parent, const Document& d) {
+    if (!list.is_array()) return m_ctx.fail("expected a list of objects, got " + jsonTypeName(list));
+    if (m_objectDepth >= SceneLoader::kMaxObjectDepth)
+      return m_ctx.fail("objects are nested more than " + std::to_string(SceneLoader::kMaxObjectDepth) + " deep");
+    ++m_objectDepth;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < list.size(); ++i) {
+      PathScope scope(m_ctx, i);
+      ok = buildObject(list[i], parent, d, nullptr);
+    }
+    --m_objectDepth;
+    return ok;
+  }
+
+  SceneObject* makeObject(SceneObject* parent) {
+    if (++m_objects > SceneLoader::kMaxObjects) {
+      m_ctx.fail("the scene holds more than " + std::to_string(SceneLoader::kMaxObjects) + " objects");
+      return nullptr;
+    }
+    // The scene is not live yet, so creating and hiding objects runs no hooks.
+    return parent ? SceneObject::create("Object", &parent->transform()) : SceneObject::create("Object", &m_scene);
+  }
+
+  // The object an include places: the included file's root, named as the outermost include says.
+  struct IncludedRoot {
+    const std::string* name = nullptr;  // null: keep the file's own name
+    SceneObject* made = nullptr;
+  };
+
+  // One object description, plain or an include. `root` is set when the description is the root
+  // object of an included file.
+  bool buildObject(const Json& desc, SceneObject* parent, const Document& d, IncludedRoot* root) {
     if (!desc.is_object()) return m_ctx.fail("an object is a JSON object, got " + jsonTypeName(desc));
-    if (desc.contains("include")) return buildInclude(desc, parent, baseDir);
-    for (auto it = desc.begin(); it != desc.end(); ++it)
-      if (!isObjectKey(it.key())) {
-        PathScope s(m_ctx, it.key());
-        return m_ctx.fail("unknown key '" + it.key() + "' of an object");
-      }
-    SceneObject* o = makeObject(parent, "Object");
+    if (desc.contains("include")) return buildInclude(desc, parent, d, root);
+    if (!checkKeys(desc, kPlain, root != nullptr)) return false;
+    SceneObject* o = makeObject(parent);
+    if (!o) return false;
+    if (auto it = desc.find("name"); it != desc.end()) {
+      PathScope s(m_ctx, "name");
+      std::string n;
+      if (!readBasic(n, *it, m_ctx)) return false;
+      o->setName(std::move(n));
+    }
+    if (root) {
+      if (root->name) o->setName(*root->name);
+      root->made = o;
+      // Known before any field is read, so "./" paths resolve to where the object really ends up.
+      m_ctx.basePath = o->path();
+    }
     if (!applyBasics(*o, desc)) return false;
     if (auto it = desc.find("behaviours"); it != desc.end()) {
       PathScope s(m_ctx, "behaviours");
@@ -202,7 +278,7 @@ class Builder {
     }
     if (auto it = desc.find("children"); it != desc.end()) {
       PathScope s(m_ctx, "children");
-      if (!buildList(*it, o, baseDir)) return false;
+      if (!buildList(*it, o, d)) return false;
     }
     return true;
   }
@@ -226,188 +302,226 @@ class Builder {
     if (auto it = desc.find("enabled"); it != desc.end()) {
       PathScope s(m_ctx, "enabled");
       bool e = true;
-      if (!Codec<bool>::read(e, *it, m_ctx)) return false;
+      if (!readBasic(e, *it, m_ctx)) return false;
       b->setEnabled(e);
     }
     if (auto it = desc.find("fields"); it != desc.end()) {
       PathScope s(m_ctx, "fields");
-      if (!readFields(*type, b, *it)) return false;
+      if (!readRecordFields(type, type->fromBehaviour(b), *it, m_ctx)) return false;
     }
     return true;
   }
 
-  bool readFields(const TypeInfo& type, Behaviour* b, const Json& fields) {
-    if (!fields.is_object()) return m_ctx.fail("\"fields\" is an object");
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-      PathScope s(m_ctx, it.key());
-      const FieldInfo* f = type.findField(it.key());
-      if (!f) return m_ctx.fail("unknown field '" + it.key() + "' of " + type.name);
-      if (f->type && f->address) {
-        if (!f->type->read(f->address(type.fromBehaviour(b)), it.value(), m_ctx)) return false;
-      } else if (f->setter) {
-        std::string err;
-        if (!f->setter(type.fromBehaviour(b), it.value(), err)) return m_ctx.fail(err);
-      } else {
-        return m_ctx.fail("field '" + it.key() + "' of " + type.name + " cannot be set");
-      }
+  bool buildInclude(const Json& site, SceneObject* parent, const Document& d, IncludedRoot* outer) {
+    if (!checkKeys(site, kInclude, outer != nullptr)) return false;
+    std::string name;
+    const std::string* rename = outer ? outer->name : nullptr;
+    if (auto it = site.find("name"); !rename && it != site.end()) {
+      PathScope s(m_ctx, "name");
+      if (!readBasic(name, *it, m_ctx)) return false;
+      rename = &name;
     }
-    return true;
-  }
-
-  bool buildInclude(const Json& desc, SceneObject* parent, const fs::path& baseDir) {
-    for (auto it = desc.begin(); it != desc.end(); ++it) {
-      const std::string& k = it.key();
-      if (k != "include" && k != "override" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
-          k != "position" && k != "rotation" && k != "scale" && k != "children") {
-        PathScope s(m_ctx, k);
-        return m_ctx.fail("unknown key '" + k + "' of an include");
-      }
-    }
-    std::string rel;
-    {
+    Document* inc = openInclude(site, d);
+    if (!inc) return false;
+    const bool several = inc->json.is_object() && inc->json.contains("objects");
+    if (several && (rename || outer || site.contains("override") || site.contains("children"))) {
       PathScope s(m_ctx, "include");
-      if (!Codec<std::string>::read(rel, desc["include"], m_ctx)) return false;
-    }
-    std::error_code ec;
-    fs::path file = fs::weakly_canonical(baseDir / rel, ec);
-    if (ec) file = baseDir / rel;
-    for (const fs::path& open : m_includeStack)
-      if (open == file) {
-        PathScope s(m_ctx, "include");
-        return m_ctx.fail("include cycle: '" + rel + "' includes itself");
-      }
-    const Json* doc = nullptr;
-    {
-      PathScope s(m_ctx, "include");
-      doc = document(file, rel);
-      if (!doc) return false;
+      return m_ctx.fail("a file of several objects is included as it stands: no name, override or children, "
+                        "and not as the root of another file");
     }
 
-    // Read the included file in its own name and JSON path.
-    ReadContext saved;
-    saved.file = m_ctx.file;
-    saved.path = m_ctx.path;
-    saved.basePath = m_ctx.basePath;
-    const std::size_t rootsBefore = parent ? parent->children().size() : m_scene.roots().size();
-    m_ctx.file = file.string();
-    m_ctx.path.clear();
-    m_includeStack.push_back(file);
-    const Json* rootDesc = doc;
+    IncludedRoot root{rename, nullptr};
     bool ok;
-    if (doc->is_object() && doc->contains("objects")) {
-      if (desc.contains("override") || desc.contains("name") || desc.contains("children"))
-        ok = m_ctx.fail("a file with several objects cannot be renamed or overridden when included");
-      else {
+    {
+      EnterFile enter(*this, *inc);
+      if (!inc->json.is_object())
+        ok = m_ctx.fail("an included file holds one object or {\"objects\": [...]}");
+      else if (!readSections(*inc, !several))
+        ok = false;
+      else if (several) {
         PathScope s(m_ctx, "objects");
-        ok = buildList((*doc)["objects"], parent, file.parent_path());
+        ok = buildList(inc->json["objects"], parent, *inc);
+      } else {
+        ok = buildObject(inc->json, parent, *inc, &root);
       }
-      rootDesc = nullptr;
-    } else {
-      // The root's path must be known before its fields are read ("./" paths).
-      m_ctx.basePath.clear();
-      ok = buildIncludedRoot(*rootDesc, parent, file.parent_path(), desc);
     }
-    m_includeStack.pop_back();
-    m_ctx.file = saved.file;
-    m_ctx.path = saved.path;
-    m_ctx.basePath = saved.basePath;
     if (!ok) return false;
-    if (!rootDesc) return true;
-
-    SceneObject* root = parent ? parent->children()[rootsBefore].get() : m_scene.roots()[rootsBefore].get();
-    if (!applyBasics(*root, desc)) return false;
-    if (auto it = desc.find("override"); it != desc.end()) {
+    if (!root.made) return true;
+    SceneObject& made = *root.made;
+    if (outer) {
+      outer->made = &made;
+      m_ctx.basePath = made.path();  // this include is the root of the file being read
+    }
+    if (!applyBasics(made, site)) return false;
+    if (auto it = site.find("override"); it != site.end()) {
       PathScope s(m_ctx, "override");
-      if (!it->is_object()) return m_ctx.fail("\"override\" maps behaviour types to fields");
-      for (auto o = it->begin(); o != it->end(); ++o) {
-        PathScope s2(m_ctx, o.key());
-        const TypeInfo* type = Registry::get().find(o.key());
-        if (!type || !type->isBehaviour) return m_ctx.fail("unknown behaviour type '" + o.key() + "'");
-        Behaviour* b = root->getBehaviour(*type);
-        if (!b) return m_ctx.fail("the included object has no " + o.key());
-        const std::string base = m_ctx.basePath;
-        m_ctx.basePath = root->path();
-        const bool fieldsOk = readFields(*type, b, o.value());
-        m_ctx.basePath = base;
-        if (!fieldsOk) return false;
-      }
+      const std::string base = m_ctx.basePath;
+      m_ctx.basePath = made.path();
+      const bool overridden = applyOverride(made, *it, d, false);
+      m_ctx.basePath = base;
+      if (!overridden) return false;
     }
-    if (auto it = desc.find("children"); it != desc.end()) {
+    if (auto it = site.find("children"); it != site.end()) {
       PathScope s(m_ctx, "children");
-      if (!buildList(*it, root, baseDir)) return false;
+      if (!buildList(*it, &made, d)) return false;
     }
     return true;
   }
 
-  // The included root object: its name is fixed first (an override may rename it), so that
-  // paths relative to it resolve to where it really ends up.
-  bool buildIncludedRoot(const Json& rootDesc, SceneObject* parent, const fs::path& dir, const Json& includeDesc) {
-    if (!rootDesc.is_object()) return m_ctx.fail("an included file holds one object or {\"objects\": [...]}");
-    if (rootDesc.contains("include")) return buildInclude(rootDesc, parent, dir);
-    for (auto it = rootDesc.begin(); it != rootDesc.end(); ++it)
-      if (!isObjectKey(it.key())) {
-        PathScope s(m_ctx, it.key());
-        return m_ctx.fail("unknown key '" + it.key() + "' of an object");
+  // Changes to an included object: behaviour types map to fields, other keys are children's
+  // paths mapping to the same form plus the child's basics (`basics`) and new children.
+  bool applyOverride(SceneObject& target, const Json& changes, const Document& d, bool basics) {
+    if (!changes.is_object())
+      return m_ctx.fail("an override maps behaviour types and children's paths to changes, got " + jsonTypeName(changes));
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      const std::string& key = it.key();
+      PathScope s(m_ctx, key);
+      if (const ObjectKey* k = objectKey(key); basics && k) {
+        if (!(k->uses & kOverride))
+          return m_ctx.fail("'" + key + "' cannot be overridden (" + keysFor(kOverride) +
+                            ", a behaviour type or a child's path)");
+        if (k->apply && !k->apply(target, it.value(), m_ctx)) return false;
+        if (key == "children" && !buildList(it.value(), &target, d)) return false;
+        continue;
       }
-    SceneObject* o = makeObject(parent, "Object");
-    if (!applyBasics(*o, rootDesc)) return false;
-    if (auto n = includeDesc.find("name"); n != includeDesc.end() && n->is_string()) o->setName(n->get<std::string>());
-    m_ctx.basePath = o->path();
-    if (auto it = rootDesc.find("behaviours"); it != rootDesc.end()) {
-      PathScope s(m_ctx, "behaviours");
-      if (!it->is_array()) return m_ctx.fail("\"behaviours\" is a list");
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        PathScope s2(m_ctx, i);
-        if (!buildBehaviour(*o, (*it)[i])) return false;
-      }
-    }
-    if (auto it = rootDesc.find("children"); it != rootDesc.end()) {
-      PathScope s(m_ctx, "children");
-      if (!buildList(*it, o, dir)) return false;
+      if (!key.starts_with("./"))
+        if (const TypeInfo* type = Registry::get().find(key); type && type->isBehaviour) {
+          Behaviour* b = target.getBehaviour(*type);
+          if (!b) return m_ctx.fail("'" + target.name() + "' has no " + key);
+          if (!readRecordFields(type, type->fromBehaviour(b), it.value(), m_ctx)) return false;
+          continue;
+        }
+      const std::string_view path = key.starts_with("./") ? std::string_view(key).substr(2) : std::string_view(key);
+      SceneObject* child = path.empty() ? nullptr : target.findChild(path);
+      if (!child)
+        return m_ctx.fail("'" + target.name() + "' has no child '" + std::string(path) +
+                          "' (nor is it a behaviour type)");
+      if (!it.value().is_object())
+        return m_ctx.fail("the changes to a child are an object, got " + jsonTypeName(it.value()));
+      if (!applyOverride(*child, it.value(), d, true)) return false;
     }
     return true;
   }
 
-  const Json* document(const fs::path& file, const std::string& rel) {
-    if (auto it = m_documents.find(file); it != m_documents.end()) return &it->second;
-    std::string text, error;
-    if (!readFile(file, text, error)) {
-      m_ctx.fail("cannot include '" + rel + "': " + error);
+  // Resolves, confines, reads and parses an included file (each file once per load).
+  Document* openInclude(const Json& site, const Document& from) {
+    PathScope s(m_ctx, "include");
+    std::string rel;
+    if (!readBasic(rel, site["include"], m_ctx)) return nullptr;
+    const fs::path relPath(rel);
+    if (rel.empty() || relPath.is_absolute()) {
+      m_ctx.fail("an include is a file's path relative to the file that includes it");
       return nullptr;
     }
-    Json doc;
-    if (!parseJson(text, file.string(), doc, error)) {
-      m_ctx.fail("cannot include '" + rel + "': " + error);
+    if (m_includeStack.size() > static_cast<std::size_t>(SceneLoader::kMaxIncludeDepth)) {
+      m_ctx.fail("includes are nested more than " + std::to_string(SceneLoader::kMaxIncludeDepth) + " files deep");
       return nullptr;
     }
-    return &m_documents.emplace(file, std::move(doc)).first->second;
+    // Resolving a path walks the file system; a prefab placed many times is resolved once.
+    const std::string key = from.dir.string() + '\n' + rel;
+    Document* doc = nullptr;
+    if (auto it = m_resolved.find(key); it != m_resolved.end())
+      doc = it->second;
+    else if (!(doc = resolveInclude(rel, from)))
+      return nullptr;
+    else
+      m_resolved.emplace(key, doc);
+    for (const Document* open : m_includeStack)
+      if (open == doc) {
+        m_ctx.fail("include cycle: '" + rel + "' includes itself");
+        return nullptr;
+      }
+    // Counted at every include: a file included twice by each of its includers doubles each time.
+    m_bytes += doc->text.size();
+    if (m_bytes > SceneLoader::kMaxLoadBytes) {
+      m_ctx.fail("the included files add up to more than " + std::to_string(SceneLoader::kMaxLoadBytes >> 20) + " MB");
+      return nullptr;
+    }
+    return doc;
   }
 
- public:
-  std::vector<fs::path> m_includeStack;
+  // The canonical file of an include, inside the root, read and parsed (once per file).
+  Document* resolveInclude(const std::string& rel, const Document& from) {
+    std::error_code ec;
+    const fs::path file = fs::canonical(from.dir / fs::path(rel), ec);
+    if (ec) {
+      m_ctx.fail("cannot include '" + rel + "': no such file");
+      return nullptr;
+    }
+    if (!inside(file, m_root)) {
+      m_ctx.fail("cannot include '" + rel + "': it is outside the assets folder");
+      return nullptr;
+    }
+    if (auto it = m_documents.find(file); it != m_documents.end()) return it->second.get();
+    auto made = std::make_unique<Document>();
+    made->file = file;
+    made->dir = file.parent_path();
+    made->display = file.string();
+    std::string error;
+    if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, made->text, error) ||
+        !scene_text::parse(made->text, made->display, SceneLoader::kMaxDepth, made->json, error)) {
+      m_ctx.fail("cannot include '" + rel + "': " + error);
+      return nullptr;
+    }
+    Document* doc = made.get();
+    m_byDisplay[doc->display] = doc;
+    m_documents.emplace(file, std::move(made));
+    return doc;
+  }
 
- private:
+  // Reading inside an included file: its own name and JSON path in messages, its own "./" root.
+  struct EnterFile {
+    Builder& b;
+    std::string file, basePath;
+    std::vector<ReadContext::Part> path;
+    EnterFile(Builder& builder, const Document& d)
+        : b(builder), file(d.display), basePath(std::move(b.m_ctx.basePath)), path(std::move(b.m_ctx.path)) {
+      std::swap(b.m_ctx.file, file);
+      b.m_ctx.path.clear();
+      b.m_ctx.basePath.clear();
+      b.m_includeStack.push_back(&d);
+    }
+    ~EnterFile() {
+      b.m_includeStack.pop_back();
+      b.m_ctx.file = std::move(file);
+      b.m_ctx.path = std::move(path);
+      b.m_ctx.basePath = std::move(basePath);
+    }
+    EnterFile(const EnterFile&) = delete;
+    EnterFile& operator=(const EnterFile&) = delete;
+  };
+
   Scene& m_scene;
   ReadContext& m_ctx;
-  std::map<fs::path, Json> m_documents;
+  fs::path m_root;
+  std::unique_ptr<Document> m_top;
+  std::map<fs::path, std::unique_ptr<Document>> m_documents;
+  std::map<std::string, const Document*, std::less<>> m_byDisplay;
+  std::unordered_map<std::string, Document*> m_resolved;  // folder and include text → file
+  std::vector<const Document*> m_includeStack;
+  std::size_t m_objects = 0;
+  std::size_t m_bytes = 0;
+  int m_objectDepth = 0;
 };
 
-std::unique_ptr<Scene> build(const Json& doc, const std::string& display, const fs::path& self, const fs::path& baseDir,
-                             const std::string& name, int buildIndex, std::string& error) {
+std::unique_ptr<Scene> build(std::unique_ptr<Document> doc, const fs::path& root, const std::string& name,
+                             int buildIndex, std::string& error) {
   auto scene = std::make_unique<Scene>(name, buildIndex);
+  const std::string display = doc->display;
   ReadContext ctx;
   ctx.file = display;
   ctx.deferred = true;
   ctx.scene = scene.get();
-  Builder builder(*scene, ctx);
-  if (!self.empty()) builder.m_includeStack.push_back(self);
   bool ok = false;
-  try {
-    ok = builder.loadDocument(doc, baseDir) && ctx.resolveFixups();
-  } catch (const std::exception& e) {
-    // The readers check every shape; this is the last guard for anything they missed.
-    ctx.fail(std::string("unexpected value: ") + e.what());
-    ok = false;
+  {
+    Builder builder(*scene, ctx, root);
+    try {
+      ok = builder.run(std::move(doc)) && ctx.resolveFixups();
+    } catch (const std::exception& e) {
+      // The readers check every shape; this is the last guard for anything they missed.
+      ctx.fail(std::string("unexpected value: ") + e.what());
+      ok = false;
+    }
   }
   if (!ok) {
     error = ctx.error.empty() ? display + ": the scene could not be built" : ctx.error;
@@ -418,24 +532,38 @@ std::unique_ptr<Scene> build(const Json& doc, const std::string& display, const 
 
 }  // namespace
 
+void SceneLoader::setAssetsRoot(const fs::path& root) {
+  std::error_code ec;
+  fs::path canonical = root.empty() ? fs::path() : fs::weakly_canonical(root, ec);
+  assetsRoot() = ec ? root : canonical;
+}
+
 std::unique_ptr<Scene> SceneLoader::load(const fs::path& file, const std::string& name, int buildIndex,
                                          std::string& error) {
-  std::string text;
-  if (!readFile(file, text, error)) return nullptr;
-  Json doc;
-  if (!parseJson(text, file.string(), doc, error)) return nullptr;
+  auto doc = std::make_unique<Document>();
+  doc->display = file.string();
+  if (!scene_text::readFile(file, kMaxFileBytes, doc->text, error)) return nullptr;
+  if (!scene_text::parse(doc->text, doc->display, kMaxDepth, doc->json, error)) return nullptr;
   std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(file, ec);
-  if (ec) canonical = file;
-  return build(doc, file.string(), canonical, file.parent_path(), name, buildIndex, error);
+  doc->file = fs::weakly_canonical(file, ec);
+  if (ec) doc->file = file;
+  doc->dir = doc->file.parent_path();
+  const fs::path root = rootFor(doc->dir);
+  return build(std::move(doc), root, name, buildIndex, error);
 }
 
 std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& displayName,
                                              const fs::path& baseDir, const std::string& name, int buildIndex,
                                              std::string& error) {
-  Json doc;
-  if (!parseJson(text, displayName, doc, error)) return nullptr;
-  return build(doc, displayName, {}, baseDir, name, buildIndex, error);
+  auto doc = std::make_unique<Document>();
+  doc->display = displayName;
+  doc->text = text;
+  if (!scene_text::parse(doc->text, displayName, kMaxDepth, doc->json, error)) return nullptr;
+  std::error_code ec;
+  doc->dir = fs::weakly_canonical(baseDir, ec);
+  if (ec) doc->dir = baseDir;
+  const fs::path root = rootFor(baseDir);
+  return build(std::move(doc), root, name, buildIndex, error);
 }
 
 }  // namespace bd

@@ -1,18 +1,42 @@
 #pragma once
-// Reads scene files. A file is a JSON object:
+// Reads scene files. A file is JSON (with // and /* */ comments allowed) holding an object:
 //   { "settings": {...}, "<section>": {...}, "objects": [ <object>, ... ] }
-// where an object is
+// Sections ("materials", ...) are read before the objects, so objects may use what they define.
+// An object is
 //   { "name": "Bus", "tag": "Player", "layer": 0, "active": true,
 //     "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],
 //     "behaviours": [ { "type": "MainScript", "enabled": true, "fields": { ... } } ],
 //     "children": [ <object>, ... ] }
-// or an include of another file (its single root object, optionally renamed and moved, its
-// behaviours' fields overridden and children added):
-//   { "include": "vehicles/bus0.json", "name": "Bus 0", "position": [...],
-//     "override": { "VehicleController": { "maxSpeed": 90 } }, "children": [...] }
+//
+// Includes. An object may instead include another file:
+//   { "include": "vehicles/bus.json", "name": "Bus 0", "position": [...], "active": false,
+//     "override": { ... }, "children": [ <object>, ... ] }
+// The path is relative to the including file and must stay inside the assets folder (links are
+// followed first). The included file holds either one object, beside which it may carry its own
+// sections (a bus bringing its materials):
+//   { "materials": {...}, "name": "Bus", "behaviours": [...], "children": [...] }
+// or a scene-like { "<section>": {...}, "objects": [...] } whose objects are all placed where
+// the include stands (such an include takes no name, override or children). The one object may
+// itself be an include, so a variant of a prefab is a file holding one include and its overrides.
+// The include's basics (name, tag, layer, active, position, rotation, scale) replace those of the
+// included object, "children" are added to it, and "override" changes it after it is built:
+//   "override": {
+//     "VehicleController": { "maxSpeed": 90 },           // a behaviour type: fields of the
+//                                                        //   included object's behaviour
+//     "Model/Body": {                                    // any other key: a child's path
+//       "position": [0, 2.4, 0], "active": true,         //   its basics (not its name),
+//       "MeshRenderer": { "material": "BusPaintRed" },   //   its behaviours' fields,
+//       "Lamp": { "active": false },                     //   its own children's paths,
+//       "children": [ <object>, ... ] } }                //   and new children
+// A key is read as a behaviour type when one of that name is registered; "./Camera" names a
+// child even when a type is called so. Inside "override", "./" paths are relative to the
+// included object. Overrides of nested includes apply innermost first, so the outer file wins.
+//
 // A reference is the path of an object from the scene root ("Canvas/PauseScreen"); "./Marker" is
 // relative to the root object of the file it is written in. Any error fails the whole load with
-// one message naming the file and the JSON path.
+// one message naming the file, the line and the JSON path ("bus.json:12 at /children/0/...").
+// One load is bounded (each file, the include depth, the objects and bytes it produces), so a
+// hostile file ends as a load error rather than exhausting the stack or the memory.
 #include "platform/core/scene.h"
 
 #include <filesystem>
@@ -23,8 +47,17 @@ namespace bd {
 
 class SceneLoader {
  public:
-  static constexpr std::size_t kMaxFileBytes = 64u << 20;
-  static constexpr int kMaxDepth = 96;
+  static constexpr std::size_t kMaxFileBytes = 64u << 20;   // one file
+  static constexpr std::size_t kMaxLoadBytes = 256u << 20;  // all files, counted at each include
+  static constexpr int kMaxDepth = 96;                      // JSON nesting inside one file
+  static constexpr int kMaxIncludeDepth = 32;               // files including files
+  static constexpr int kMaxObjectDepth = 256;               // parents above an object
+  static constexpr std::size_t kMaxObjects = 200'000;       // objects of one load
+
+  // Includes resolve inside this folder (the game's assets). A file loaded from outside it (a
+  // test's or the driver's own file), or any file while no folder is set, keeps its includes
+  // inside its own folder.
+  static void setAssetsRoot(const std::filesystem::path& root);
 
   // Builds a scene that is not yet live (no hook has run). Null with `error` set on a bad file.
   static std::unique_ptr<Scene> load(const std::filesystem::path& file, const std::string& name, int buildIndex,

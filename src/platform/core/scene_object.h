@@ -113,6 +113,7 @@ class SceneObject final : public Object {
   bool m_activeSelf = true;
   bool m_activeInHierarchy = false;
   bool m_destroyPending = false;
+  bool m_freeing = false;  // hooks done, leaving its list in the runtime's sweep
   Scene* m_scene = nullptr;
   SceneObject* m_parent = nullptr;
   Transform m_transform;

@@ -17,9 +17,10 @@ bool ReadContext::fail(std::string_view message) {
   return false;
 }
 
-std::string ReadContext::pointer() const {
+namespace {
+std::string pointerOf(const std::vector<ReadContext::Part>& path) {
   std::string p;
-  for (const Part& part : path) {
+  for (const ReadContext::Part& part : path) {
     p += '/';
     if (part.index >= 0)
       p += std::to_string(part.index);
@@ -28,9 +29,21 @@ std::string ReadContext::pointer() const {
   }
   return p.empty() ? "/" : p;
 }
+}  // namespace
 
-std::string ReadContext::where() const {
-  return (file.empty() ? std::string("value") : file) + " at " + pointer();
+std::string ReadContext::pointer() const { return pointerOf(path); }
+
+std::string ReadContext::describe(const std::string& inFile, const std::vector<Part>& at) const {
+  std::string out = inFile.empty() ? std::string("value") : inFile;
+  if (lineOf && !inFile.empty())
+    if (const std::size_t line = lineOf(inFile, at); line > 0) out += ":" + std::to_string(line);
+  return out + " at " + pointerOf(at);
+}
+
+std::string ReadContext::where() const { return describe(file, path); }
+
+void ReadContext::addFixup(std::string target, std::function<bool(SceneObject* target, std::string& error)> apply) {
+  fixups.push_back({file, path, std::move(target), std::move(apply)});
 }
 
 std::string ReadContext::absolutePath(std::string_view p) const {
@@ -55,8 +68,8 @@ SceneObject* ReadContext::resolve(std::string_view absolute) const {
 bool ReadContext::resolveFixups() {
   for (Fixup& f : fixups) {
     std::string err;
-    if (!f.apply(resolve(f.path), err)) {
-      if (error.empty()) error = f.where + ": reference '" + f.path + "': " + err;
+    if (!f.apply(resolve(f.target), err)) {
+      if (error.empty()) error = describe(f.file, f.path) + ": reference '" + f.target + "': " + err;
       return false;
     }
   }

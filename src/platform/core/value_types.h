@@ -39,19 +39,22 @@ struct ValueType;
 struct ReadContext {
   std::string file;
   struct Part {
-    std::string_view key;
+    std::string_view key;  // points into the document being read
     long index = -1;
   };
   std::vector<Part> path;
-  std::string error;       // the first error, with file and JSON path
+  std::string error;       // the first error, with file, line and JSON path
   bool checkOnly = false;  // only check shapes; do not resolve references
   bool deferred = false;   // references resolve after every object of the file exists
   Scene* scene = nullptr;  // the scene being built
   std::string basePath;    // path of the including file's root object, for "./" paths
+  // Finds the line of a JSON path in a file being read (0 when unknown); set by the scene loader.
+  std::function<std::size_t(const std::string& file, const std::vector<Part>& path)> lineOf;
 
   struct Fixup {
-    std::string where;
-    std::string path;
+    std::string file;
+    std::vector<Part> path;  // where the reference was written
+    std::string target;      // the object path it names
     std::function<bool(SceneObject* target, std::string& error)> apply;
   };
   std::vector<Fixup> fixups;
@@ -60,11 +63,17 @@ struct ReadContext {
   // Records the first error; returns false so callers can `return ctx.fail(...)`.
   bool fail(std::string_view message);
   std::string pointer() const;
+  // "<file>:<line> at <JSON path>" (the line when known).
   std::string where() const;
   std::string absolutePath(std::string_view p) const;
   SceneObject* resolve(std::string_view absolutePath) const;
+  // Remembers a reference to resolve once the file is built, at the current JSON path.
+  void addFixup(std::string target, std::function<bool(SceneObject* target, std::string& error)> apply);
   // Runs the fixups; false (with error set) at the first reference that cannot be resolved.
   bool resolveFixups();
+
+ private:
+  std::string describe(const std::string& inFile, const std::vector<Part>& at) const;
 };
 
 struct PathScope {
@@ -290,7 +299,7 @@ bool readRef(const Json& j, ReadContext& ctx, Store store) {
     return true;
   };
   if (ctx.deferred) {
-    ctx.fixups.push_back({ctx.where(), path, apply});
+    ctx.addFixup(path, apply);
     return true;
   }
   std::string error;

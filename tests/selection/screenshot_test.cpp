@@ -104,14 +104,21 @@ TEST_F(SelectionScreens, LevelStripGlowsOnTheFirstLevelAndMarksTheRest) {
 }
 
 TEST_F(SelectionScreens, GarageShowsEveryBusInFrontOfItsCamera) {
+  // Each bus's own livery shows in the middle of the view, around its windows.
+  struct Livery {
+    const char* paint;
+    int r, g, b;
+  };
+  const Livery liveries[9] = {
+      {"city bus yellow", 245, 191, 27},  {"minibus white", 241, 241, 243},   {"double-decker red", 196, 15, 13},
+      {"school-bus orange", 245, 165, 10}, {"shuttle white", 235, 236, 239},  {"electric green", 30, 154, 63},
+      {"coach blue", 12, 23, 77},          {"articulated orange", 244, 108, 16}, {"vintage maroon", 111, 15, 23}};
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE(n);
     Shot p = shot("sel_garage_" + std::to_string(n) + ".png");
     if (p.empty()) continue;
-    // The bus's paint (yellow or red) fills the middle of the view.
-    const double yellow = p.share(440, 300, 840, 420, 240, 180, 25, 60);
-    const double red = p.share(440, 300, 840, 420, 200, 30, 25, 60);
-    EXPECT_GT(yellow + red, 0.2);
+    const Livery& l = liveries[n];
+    EXPECT_GT(p.share(440, 300, 840, 420, l.r, l.g, l.b, 40), 0.04) << l.paint;
     EXPECT_GT(p.share(40, 200, 236, 216, 250, 199, 38), 0.3) << "the yellow speed bar";
     EXPECT_GT(p.share(1020, 100, 1250, 140, 15, 20, 38, 25), 0.5) << "the dark cash box";
   }

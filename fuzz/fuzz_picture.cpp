@@ -1,5 +1,5 @@
 // Downloaded pictures are outside input: decoding refuses what is not a picture.
-#include "platform/net/web_request.h"
+#include "platform/net/picture.h"
 
 #include <cstdint>
 

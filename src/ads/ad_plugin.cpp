@@ -6,40 +6,20 @@
 
 namespace bd {
 
-AdPlugin* AdPlugin::instance = nullptr;
-
-namespace {
-Ref<AdPlugin> g_registered;
-}  // namespace
-
-void AdPlugin::registerInstance(AdPlugin* facade) {
-  instance = facade;
-  g_registered = Ref<AdPlugin>(facade);
-}
-
 AdPlugin* AdPlugin::Instance() {
-  if (instance && g_registered.get() != instance) instance = nullptr;
   if (instance) return instance;
+  // A facade registered by the search may later go without its destroy step (it was never shown);
+  // the weak `instance` then reads as none.
   if (AdPlugin* found = findObjectOfType<AdPlugin>(true)) {
-    registerInstance(found);
+    instance = found;
     found->object().keepAcrossLoads();
   }
   return instance;
 }
 
-void AdPlugin::onCreate() {
-  if (instance && g_registered.get() != instance) instance = nullptr;
-  if (instance && instance != this) {
-    SceneObject::destroy(&object());
-    return;
-  }
-  registerInstance(this);
-  object().keepAcrossLoads();
-}
+void AdPlugin::onCreate() { instance.claimOrLeave(*this); }
 
-void AdPlugin::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void AdPlugin::onDestroy() { instance.release(*this); }
 
 void AdPlugin::initialize(bool) {}
 bool AdPlugin::IsRewardedVideoAvailable(int) { return true; }

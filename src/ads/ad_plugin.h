@@ -3,6 +3,7 @@
 // nothing: interstitials and rewarded videos go to the mediation manager, the banner to the
 // app-open and banner manager. One object lives for the whole run.
 #include "platform/core/registry.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ class AdPlugin : public Behaviour {
   std::string moreAppsURL;  // the more-games link
   std::string rateUsURL;    // the main menu's rating link
 
-  static AdPlugin* instance;
+  static inline InstanceRef<AdPlugin> instance;
   // The registered facade; when none is registered, the first one found in the loaded scenes
   // (which is then registered and kept across loads). May be null.
   static AdPlugin* Instance();
@@ -36,11 +37,6 @@ class AdPlugin : public Behaviour {
   void onCreate() override;
   void onDestroy() override;
   static void describe(TypeBuilder<AdPlugin>& t);
-
- private:
-  // Follows `instance`: a facade registered by the search may go without its onDestroy running
-  // (it was never shown), and must then read as none.
-  static void registerInstance(AdPlugin* facade);
 };
 
 }  // namespace bd

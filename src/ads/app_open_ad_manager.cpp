@@ -5,18 +5,9 @@
 
 namespace bd {
 
-void AppOpenAdManager::onCreate() {
-  if (instance && instance != this) {
-    SceneObject::destroy(&object());
-    return;
-  }
-  instance = this;
-  object().keepAcrossLoads();
-}
+void AppOpenAdManager::onCreate() { instance.claimOrLeave(*this); }
 
-void AppOpenAdManager::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void AppOpenAdManager::onDestroy() { instance.release(*this); }
 
 void AppOpenAdManager::onFirstActive() {
   if (instance != this) return;  // a copy waiting to be destroyed

@@ -8,6 +8,7 @@
 #include "platform/ads/app_open_network.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/registry.h"
+#include "progress/instance_ref.h"
 
 #include <chrono>
 #include <memory>
@@ -22,7 +23,7 @@ class AppOpenAdManager : public Behaviour {
   std::string firstTimeAdUnitId;       // the app-open advert loaded at start
   std::string fromBackgroundAdUnitId;  // the one loaded after an advert was shown or failed to show
 
-  static inline AppOpenAdManager* instance = nullptr;
+  static inline InstanceRef<AppOpenAdManager> instance;
   static AppOpenAdManager* Instance() { return instance; }
 
   // How long a loaded app-open advert stays usable.

@@ -12,17 +12,10 @@ const char* boolText(bool b) { return b ? "True" : "False"; }
 void KestrelAdsManager::onCreate() {
   // Every created manager hands on its key, also one that goes at once.
   appKey = AdsKey;
-  if (instance && instance != this) {
-    SceneObject::destroy(&object());
-    return;
-  }
-  instance = this;
-  object().keepAcrossLoads();
+  instance.claimOrLeave(*this);
 }
 
-void KestrelAdsManager::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void KestrelAdsManager::onDestroy() { instance.release(*this); }
 
 void KestrelAdsManager::onFirstActive() {
   if (instance != this) return;  // a copy waiting to be destroyed

@@ -7,6 +7,7 @@
 #include "platform/core/event.h"
 #include "platform/core/registry.h"
 #include "progress/game_state.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ class KestrelAdsManager : public Behaviour {
  public:
   std::string AdsKey;  // the game's app key on the mediation network, set in the scene
 
-  static inline KestrelAdsManager* instance = nullptr;
+  static inline InstanceRef<KestrelAdsManager> instance;
   // Kept in the game state (see game_state.h).
   static inline std::string& appKey = gameState.adverts.appKey;
   // Raised when the network reports a rewarded video earned. Subscribers remove themselves; the

@@ -1,5 +1,8 @@
 #include "app/app.h"
+#include "app/app_pause.h"
+#include "app/remote_commands.h"
 
+#include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/runtime.h"
@@ -10,6 +13,7 @@
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -37,13 +41,15 @@ Usage: busdrive [options]
   --data-dir DIR         keep settings and logs in DIR
                          (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
   --fresh                start with empty data (a new temporary folder unless --data-dir)
-  --level N              start level N (0-14) directly in the gameplay scene
-  --vehicle V            with --level: drive vehicle V (0-8)
+  --level N              start level N directly in the gameplay scene (0-4 stairs, 5-14 simple)
+  --vehicle V            with --level: drive bus V
   --window WxH           window size (default 1280x720)
   --fullscreen           start in full screen (F11 switches)
   --screenshot FILE      write a PNG of the frame after --after seconds, then quit
   --after SECONDS        when to take the screenshot (default 1)
   --help, --version
+
+The headless driver reads one command a line and answers each with one JSON line:
 )";
 
 bool parseInt(const std::string& s, int& out) {
@@ -73,6 +79,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
+      for (const Driver::Json& c : driverCommands())
+        std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
       return 0;
     } else if (a == "--version") {
       std::cout << "busdrive " << BD_VERSION << "\n";
@@ -89,8 +97,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       o.script = v;
     } else if (a == "--data-dir" && value(v)) {
       o.dataDir = v;
-    } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0 && o.level <= 14) {
-    } else if (a == "--vehicle" && value(v) && parseInt(v, o.vehicle) && o.vehicle >= 0 && o.vehicle <= 8) {
+    } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0) {
+    } else if (a == "--vehicle" && value(v) && parseInt(v, o.vehicle) && o.vehicle >= 0) {
     } else if (a == "--window" && value(v)) {
       const auto x = v.find('x');
       if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) || !parseInt(v.substr(x + 1), o.height) ||
@@ -155,7 +163,6 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
-  SceneLoader::setAssetsRoot(assetsDirectory());  // includes stay inside the assets
   setBuildList(assetsDirectory());
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;
@@ -167,16 +174,32 @@ bool App::start() {
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
+  addInputCommands(m_driver);
+  addRemoteCommands(m_driver);
   return true;
 }
 
 void App::frame(float realSeconds) {
   Device::pollSignals();
+  if (AppPause::get().behindAdvert()) return advertFrame(realSeconds);
   Runtime::get().frame(realSeconds);
 }
 
+void App::advertFrame(float realSeconds) {
+  Runtime& rt = Runtime::get();
+  const float dt = realSeconds < 0.0f ? rt.fixedFrameTime() : std::min(realSeconds, Runtime::kMaxFrame);
+  if (advertInput) advertInput();
+  ad_networks::frameWhileGameHeld(dt);
+  if (rt.onRender) rt.onRender();
+}
+
 int App::runHeadless() {
-  if (m_options.level >= 0) startLevel(m_options.level, m_options.vehicle);
+  if (m_options.level >= 0) {
+    if (std::string off = playLevel(m_options.level, m_options.vehicle, [this] { frame(); }); !off.empty()) {
+      std::cerr << "busdrive: --level " << m_options.level << ": " << off << "\n";
+      return 2;
+    }
+  }
   if (!m_options.script.empty()) {
     if (m_options.script == "-") return m_driver.run(std::cin, std::cout);
     std::ifstream in(m_options.script);
@@ -192,6 +215,14 @@ int App::runHeadless() {
   }
   std::cerr << "busdrive: --headless needs --script FILE|- or --demo\n";
   return 2;
+}
+
+Driver::Json driverCommands() {
+  Driver driver;
+  addGameCommands(driver);
+  addWindowCommands(driver);
+  addInputCommands(driver);
+  return driver.help();
 }
 
 void App::shutdown() {

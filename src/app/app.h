@@ -4,10 +4,13 @@
 #include "app/driver.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace bd {
+
+class VehicleController;
 
 struct Options {
   bool headless = false;
@@ -42,8 +45,15 @@ class App {
   Driver& driver() { return m_driver; }
   const Options& options() const { return m_options; }
 
- private:
+  // One frame of the app: a game frame, or while a full-screen advert is up only the advert's own
+  // frame with the game held still behind it. realSeconds < 0 is the fixed frame time.
   void frame(float realSeconds = -1.0f);
+  // What the window does with the player's input in an advert's frame (the advert's close
+  // control); headless runs have none.
+  std::function<void()> advertInput;
+
+ private:
+  void advertFrame(float realSeconds);
   Options m_options;
   Driver m_driver;
 };
@@ -52,13 +62,31 @@ class App {
 void registerAllTypes();
 // The eight scenes of the game, in build order.
 void setBuildList(const std::filesystem::path& assets);
+// Whether the build list has the main-menu scene's file (the game then opens on scene 0).
+bool hasMenus();
+// The level a window opens on: `--level N`, else none (-1) when the build has its menu scenes,
+// for the start-up scene leads on to them, else the first simple level.
+int openingLevel(const Options& options);
 // Connects the platform layers to the game's values (the vehicle controller's link, ...).
 void linkPlatformToGame();
 // Adds the commands and state keys of the game's subsystems to the driver.
 void addGameCommands(Driver& driver);
+void addGameStateKeys(Driver& driver);
 // Adds the commands that need a renderer (screenshot).
 void addWindowCommands(Driver& driver);
-// Starts a level directly in the gameplay scene (the development entry).
+// Every driver command, as `busdrive --help` lists them.
+Driver::Json driverCommands();
+// Adds the keyboard and gamepad commands (key, pad) and state.focus.
+void addInputCommands(Driver& driver);
+// Starts a level directly in the gameplay scene at the end of the frame (the development entry).
 void startLevel(int level, int vehicle);
+// Starts a level directly and runs the frames that load it. Empty when the level runs, else what
+// is wrong: a level or bus (-1: the chosen one) that is not on the gameplay scene's lists
+// (MainScript.GameThings, AllPlayers), or a scene that did not load.
+std::string playLevel(int level, int vehicle, const std::function<void()>& stepFrame);
+// The bus of the level being played, if any.
+VehicleController* playerVehicle();
+// The headless demo: the autopilot drives the first simple level (`autopilot demo`, `--demo`).
+Driver::Reply runDemo(Driver& driver);
 
 }  // namespace bd

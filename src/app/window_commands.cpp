@@ -24,14 +24,17 @@ bool renderingAsked() {
 
 void addWindowCommands(Driver& driver) {
   auto hidden = std::make_shared<RenderSession>();
-  driver.addCommand("screenshot", [hidden](const std::vector<std::string>& args, const std::string&) {
-    if (args.size() != 1) return Driver::Reply::error("screenshot takes one file name: screenshot FILE");
+  using Reply = Driver::Reply;
+  using ErrorKind = Driver::ErrorKind;
+  driver.addCommand({"screenshot", "screenshot FILE", "write a PNG of the frame (needs a renderer)",
+                     [hidden](const Driver::Args& args, const std::string&) {
+    if (args.size() != 1) return Reply::usage("one file name");
     const Driver::Json name = Driver::literal(args[0]);
     const std::string file = name.is_string() ? name.get<std::string>() : args[0];
     SceneRenderer* renderer = SceneRenderer::active();
     if (!renderer) {
       if (!Device::headless() || !renderingAsked()) {
-        return Driver::Reply::error(
+        return Reply::error(ErrorKind::Failed,
             "screenshot needs a window: run without --headless, or set BUSDRIVE_RENDER=1 with a display "
             "(e.g. under xvfb-run)");
       }
@@ -40,16 +43,16 @@ void addWindowCommands(Driver& driver) {
         o.hidden = true;
         o.vsync = false;
         if (!hidden->open(o)) {
-          return Driver::Reply::error("screenshot needs a window, and none could open here (no display or no OpenGL 3.3)");
+          return Reply::error(ErrorKind::Failed, "screenshot needs a window, and none could open here (no display or no OpenGL 3.3)");
         }
       }
       hidden->scene().draw();  // the game as the last frame left it
       renderer = &hidden->scene();
     }
-    if (!renderer->screenshot(file)) return Driver::Reply::error("screenshot could not write '" + file + "'");
+    if (!renderer->screenshot(file)) return Reply::error(ErrorKind::Failed, "screenshot could not write '" + Driver::excerpt(file) + "'");
     const Letterbox box = renderer->renderer().letterbox();
-    return Driver::Reply::ok({{"screenshot", file}, {"width", box.windowWidth}, {"height", box.windowHeight}});
-  });
+    return Reply::ok({{"screenshot", file}, {"width", box.windowWidth}, {"height", box.windowHeight}});
+  }});
 }
 
 }  // namespace bd

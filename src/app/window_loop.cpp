@@ -1,7 +1,13 @@
 // The frame loop in a window: the window and its renderer, the sound, the input, and the
 // runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
-// losing focus or minimising sends the app to the background and back.
+// losing focus or minimising sends the app to the background and back. The window opens on the
+// start-up scene (scene 0) once the build has its menu scenes, else on the first simple level;
+// `--level N` starts a level directly. While a full-screen advert is up the game gets no input
+// (advert_input.h).
+#include "app/advert_input.h"
 #include "app/app.h"
+#include "app/app_pause.h"
+
 #include "platform/core/scene.h"
 
 #include <SDL2/SDL.h>
@@ -32,12 +38,15 @@ bool haveDisplay() {
   return (display && *display) || (wayland && *wayland);
 }
 
-// Clears the runtime's hooks into this loop's parts when the loop ends, however it ends.
+// Clears the hooks into this loop's parts when the loop ends, however it ends.
 struct LoopHooks {
+  explicit LoopHooks(App& app) : app(app) {}
   ~LoopHooks() {
     Runtime::get().onInput = nullptr;
     Runtime::get().onRender = nullptr;
+    app.advertInput = nullptr;
   }
+  App& app;
 };
 
 void applyResolution(Window& window, const Resolution& r) {
@@ -89,30 +98,36 @@ int App::runWindow() {
   game.install();
   reportSize(session, input);
 
-  LoopHooks hooks;
+  LoopHooks hooks(*this);
   Runtime& runtime = Runtime::get();
   float frameSeconds = 0;
-  runtime.onInput = [&] { game.frame(input, frameSeconds); };
+  AdvertInput advert(game);
+  runtime.onInput = [&] {
+    advert.gameFrame();
+    game.frame(input, frameSeconds);
+  };
   runtime.onRender = [&] { session.scene().draw(); };
+  advertInput = [&] { advert.advertFrame(input); };
 
-  if (m_options.level >= 0) {
-    startLevel(m_options.level, m_options.vehicle);
-  } else if (const BuildEntry* menu = SceneManager::get().entry(1); menu && menu->file.empty()) {
-    // This build has no menu scenes yet: the game opens on the first simple-mode level.
-    startLevel(5, m_options.vehicle);
+  const int level = openingLevel(m_options);
+  int code = 0;
+  if (level >= 0) {
+    if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {
+      std::cerr << "busdrive: level " << level << " did not start: " << off << "\n";
+      code = 2;
+    }
   }
 
   const bool shooting = !m_options.screenshot.empty();
   double running = 0;  // real seconds since the first frame
-  int code = 0;
   FramePacer pacer;
-  for (;;) {
+  while (code == 0) {
     devices.poll(input, [&](const SDL_Event& e) { session.window().handleEvent(e); });
     if (input.quitRequested()) break;
     for (AppEvent e : input.appEvents()) {
       const bool background = e == AppEvent::Background;
       if (background) game.releaseAll();
-      runtime.appPause(background);
+      AppPause::get().setInBackground(background);
     }
     if (auto request = Device::takeResolutionRequest()) applyResolution(session.window(), *request);
     if (session.followWindowSize()) reportSize(session, input);

@@ -331,6 +331,11 @@ Routine MainScript::stairsFinishRoutine() {
 
 void MainScript::stairsFinish() { startRoutine(stairsFinishRoutine()); }
 
+void MainScript::SetFinishView(const ActionList& onComplete, const Ref<Transform>& cameraGoal) {
+  OC = onComplete;
+  CampPos = cameraGoal;
+}
+
 Routine MainScript::waitForSoundRoutine(bool value, float t) {
   co_await waitSeconds(t);
   if (SoundManager* sound = SoundManager::Instance()) sound->SoundHandling(value);

@@ -1,12 +1,14 @@
 #pragma once
 // MainScript: the controller of the gameplay scene. It activates the chosen bus, sets the chosen
 // level up, starts it, advances the clock and the screen every frame, ends the level by completion
-// or failure, pays the reward, offers the second chances and leads on to the next scene. Track
-// objects, the clock, the sound manager and the screens reach it through MainScript::Instance().
+// or failure, pays the reward, offers the second chances and leads on to the next scene. The
+// clock and the screens reach it through MainScript::Instance(); track objects reach it through
+// the narrow LevelControl interface it implements.
 #include "level/level_data.h"
 #include "platform/core/layer_mask.h"
 #include "platform/render/model/render_model.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "progress/level_control.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +16,7 @@
 
 namespace bd {
 
-class MainScript : public Behaviour {
+class MainScript : public Behaviour, public LevelControl {
  public:
   // ---- scene data ----
   UIObj CanvasObj;
@@ -42,8 +44,8 @@ class MainScript : public Behaviour {
   void SetupGame();
   void StartGame();
   void CarControl(int value);
-  void JumpAction(bool Action);
-  void OnLevelComplete(float t);
+  void JumpAction(bool Action) override;
+  void OnLevelComplete(float t) override;
   void OnLevelFail(std::string reason, float t);
   void levelCompleteScreen(float t);
   void AddReward();
@@ -59,7 +61,7 @@ class MainScript : public Behaviour {
   void ControlPanel(bool action);
   // Delayed routines: after `sec` seconds of game time show or hide `obj`; the stairs-finish glide.
   void WaitAndActive(float sec, Ref<SceneObject> obj, bool action);
-  void stairsFinish();
+  void stairsFinish() override;
 
   // ---- pause, resume and second chances ----
   void PauseButton();
@@ -69,7 +71,7 @@ class MainScript : public Behaviour {
   void TimeRewardedPanel();
   void GetMoreTime();
   void WatchVideoClose();
-  void ReSpawnByVideo();
+  void ReSpawnByVideo() override;
   void ReSpawnAfterVideo();
   void RespawnWatchVideoClose();
   void ReHealthByVideo();
@@ -77,6 +79,15 @@ class MainScript : public Behaviour {
   void ReHealthWatchVideoClose();
   // After t seconds of game time, the engine sound goes to the stored volume (true) or to 0.
   void waitForSound(bool value, float t);
+
+  // ---- what the track asks of the level (LevelControl) ----
+  SceneObject* playerBus() const override { return Player.get(); }
+  void SetRespawnPoint(Transform& point) override { PreviousCheckPoint = &point; }
+  Vec3 lastGroundPoint() const override { return RayHitPoint; }
+  void LoseHealth(float points) override;
+  bool isJumping() const override { return IsJumping; }
+  SceneObject* parkingPanel() const override { return CanvasObj.ParkingUI.get(); }
+  void SetFinishView(const ActionList& onComplete, const Ref<Transform>& cameraGoal) override;
 
   int respawnsUsed() const { return reSpawnCount; }
   bool stairsFinishGliding() const { return StairsFisinishCamera; }

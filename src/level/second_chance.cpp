@@ -143,6 +143,12 @@ void MainScript::RespawnWatchVideoClose() {
 
 // ---- health -----------------------------------------------------------------------------------------
 
+void MainScript::LoseHealth(float points) {
+  health -= points;  // not clamped: the bar shows empty below 0
+  if (Image* bar = CanvasObj.HealthBar.get()) bar->setFillAmount(health / 100.0f);
+  if (health <= 0.0f) ReHealthByVideo();
+}
+
 void MainScript::ReHealthByVideo() {
   if (levelStopped()) return;
   show(CanvasObj.GamePlayScreen, false);

@@ -34,7 +34,7 @@ void timerscript::onDestroy() {
 }
 
 void timerscript::describe(TypeBuilder<timerscript>& t) {
-  t.staticField("instance", &instance)
+  t.staticField("instance", instance.asRef())
       .field("timeleft", &timerscript::timeleft)
       .field("timeOn", &timerscript::timeOn)
       .field("onceShown", &timerscript::onceShown);

@@ -2,12 +2,13 @@
 // timerscript: the in-level advert countdown. It runs only while play runs and requests one
 // interstitial after the remotely configured number of seconds, at most once per scene load.
 #include "platform/core/registry.h"
+#include "progress/instance_ref.h"
 
 namespace bd {
 
 class timerscript : public Behaviour {
  public:
-  static inline timerscript* instance = nullptr;  // the countdown of the loaded gameplay scene
+  static inline InstanceRef<timerscript> instance;  // the countdown of the loaded gameplay scene
   float timeleft = 0.0f;  // seconds of game time before the request
   bool timeOn = false;    // set and cleared by the gameplay controller
 

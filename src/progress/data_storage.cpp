@@ -77,14 +77,11 @@ void DataStorage::ResetAll() {
 }
 
 void DataStorage::onCreate() {
-  if (DataStorage* registered = instance.get(); registered && registered != this) {
+  if (!instance.claimOrLeave(*this)) {
     // A scene brought a second store: the registered one and every stored value stay as they are.
     log::info("Destroy duplicate instance");
-    SceneObject::destroy(&object());
     return;
   }
-  instance = this;
-  object().keepAcrossLoads();
   SoundVolume(kStartVolume);
   MusicVolume(kStartVolume);
   // Vehicles 0 and 2 are owned from the first run.
@@ -92,9 +89,7 @@ void DataStorage::onCreate() {
   VehicleStatus(2, 1);
 }
 
-void DataStorage::onDestroy() {
-  if (instance.get() == this) instance.reset();
-}
+void DataStorage::onDestroy() { instance.release(*this); }
 
 void DataStorage::describe(TypeBuilder<DataStorage>& t) {
   using G = int (*)();
@@ -103,7 +98,7 @@ void DataStorage::describe(TypeBuilder<DataStorage>& t) {
   using FS = void (*)(float);
   using G1 = int (*)(int);
   using S2 = void (*)(int, int);
-  t.staticField("instance", &instance)
+  t.staticField("instance", instance.asRef())
       .staticField("current_level", &current_level)
       .staticField("current_vehicle", &current_vehicle)
       .staticField("level_complete", &level_complete)

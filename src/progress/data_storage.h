@@ -4,6 +4,7 @@
 // behaviour itself only runs the creation step once and then survives scene loads.
 #include "platform/core/registry.h"
 #include "progress/game_state.h"
+#include "progress/instance_ref.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace bd {
 class DataStorage : public Behaviour {
  public:
   // The registered store object (the first one created).
-  static inline Ref<DataStorage> instance;
+  static inline InstanceRef<DataStorage> instance;
 
   // Process-wide flags, kept in the game state (see game_state.h); 0 / false when the program
   // starts.

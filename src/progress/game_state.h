@@ -16,7 +16,8 @@
 // Who writes them: each value's owner as its class says (the level controller, the selection
 // screens, the brake zones, the remote configuration, the advert start-up); everything runs on the
 // main thread. Registered `instance` references are not kept here: they stay with their classes
-// and read as empty once their object is destroyed, so they never need clearing.
+// as weak references (InstanceRef, Ref) that read as empty once their object is destroyed, so they
+// never need clearing.
 //
 // When it resets: never during play. A run starts with these values (all flags false, the
 // interstitial allowed, countdown 0, no key, no handlers); reset() brings them back, for tests and

@@ -1,5 +1,9 @@
 #pragma once
-// Remote services: the process-wide remote configuration values and the cross-promotion panel.
+// Remote services of the game: the remote configuration (RemoteConfig), the cross-promotion
+// campaign panel (XPromotion), the promotion button with its downloader and weekly refresh
+// (CPPluginInitializer, UpdateManager, CPPlugin), and the listeners on push messages, crash
+// reporting and advert impressions (PushNotifications, CrashReportingInit, MediationEventManager).
 namespace bd {
+// Registers the types, and tells crash reporting whether the player allows reports to be sent.
 void registerRemoteTypes();
 }

@@ -1,10 +1,11 @@
 #include "remote/xpromotion.h"
 
-#include "level/main_script.h"
+#include "progress/level_control.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/device/device.h"
-#include "platform/net/web_request.h"
+#include "platform/net/picture_download.h"
+#include "platform/services/services_address.h"
 
 namespace bd {
 
@@ -19,30 +20,17 @@ void Xpromo_campaignsList::describe(TypeBuilder<Xpromo_campaignsList>& t) {
   t.field("xpromo_campaigns", &Xpromo_campaignsList::xpromo_campaigns);
 }
 
-void XPromotion::onCreate() {
-  instance = this;
-  object().keepAcrossLoads();
-}
-
-void XPromotion::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-namespace {
-
-// The campaign list as the JSON reader maps it: members to fields by exact name, absent members
-// leave a field empty, members of another kind are skipped.
-Xpromo_campaignsList parseCampaigns(const std::string& text) {
+Xpromo_campaignsList parseCampaignList(const std::string& text) {
   Xpromo_campaignsList list;
   const Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return list;
-  auto arr = doc.find("xpromo_campaigns");
+  const auto arr = doc.find("xpromo_campaigns");
   if (arr == doc.end() || !arr->is_array()) return list;
   for (const Json& e : *arr) {
     Xpromo_campaigns c;
     if (e.is_object()) {
       auto str = [&e](const char* key) {
-        auto it = e.find(key);
+        const auto it = e.find(key);
         return (it != e.end() && it->is_string()) ? it->get<std::string>() : std::string();
       };
       c.campaign_name = str("campaign_name");
@@ -55,48 +43,55 @@ Xpromo_campaignsList parseCampaigns(const std::string& text) {
   return list;
 }
 
-}  // namespace
+void XPromotion::onCreate() {
+  instance = this;
+  object().keepAcrossLoads();
+}
+
+void XPromotion::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
 
 void XPromotion::InitlizeXpromo() {
   if (currentCompaing.empty()) return;
-  m_list = parseCampaigns(jsonstring);
-  for (std::size_t i = 0; i < m_list.xpromo_campaigns.size(); ++i) {
-    const Xpromo_campaigns& c = m_list.xpromo_campaigns[i];
+  myCampainList = parseCampaignList(jsonstring);
+  for (const Xpromo_campaigns& c : myCampainList.xpromo_campaigns) {
     if (c.campaign_name != currentCompaing) continue;
-    m_selected = static_cast<int>(i);
+    mcurrent_campaign = c;
     if (Text* t = Btntext.get()) t->text = c.buttonText;
     startRoutine(afterinit());
     return;
   }
 }
 
+Json XPromotion::currentCampaignJson() const { return mcurrent_campaign ? writeValue(*mcurrent_campaign) : Json(); }
+
 Routine XPromotion::afterinit() {
   co_await waitSeconds(3.0f);
-  if (m_selected < 0) co_return;
-  const Xpromo_campaigns& c = m_list.xpromo_campaigns[static_cast<std::size_t>(m_selected)];
-  log::info("Xpromo LoadImage" + writeValue(c).dump());
-  auto request = WebRequest::get(c.promoImage_url);
+  if (!mcurrent_campaign) co_return;
+  log::info("Xpromo LoadImage" + currentCampaignJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+  const std::string url = ServicesAddress::resolve(mcurrent_campaign->promoImage_url);
+  auto request = downloadPicture(url.empty() ? mcurrent_campaign->promoImage_url : url);
   co_await waitFor(request);
-  if (request->networkError || request->serverError) {
-    log::info(request->errorText);
+  std::string failure;
+  if (request->networkError || request->serverError) failure = request->errorText;
+  else if (!request->picture.ok) failure = "Xpromo picture refused: " + request->picture.error;
+  if (!failure.empty()) {
+    log::info(failure);
     log::info("Xpromo LoadImage");
     co_return;
   }
   log::info("Xpromo LoadImage11");
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  if (!decodePicture(request->bytes, w, h, rgba)) {
-    w = h = 2;  // not a picture: an empty texture, as a failed decode leaves it
-    rgba.assign(16, 0);
-  }
-  newSprite = Texture2D::fromPixels(c.campaign_name, w, h, std::move(rgba));
+  // The sprite covers the whole texture, its pivot at the centre.
+  DecodedPicture& pic = request->picture;
+  newSprite = Texture2D::fromPixels(mcurrent_campaign->campaign_name, pic.width, pic.height, std::move(pic.rgba));
   if (Image* img = image.get()) img->sprite = newSprite;
   isInitiliezed = true;
 }
 
 void XPromotion::CallRoutine() {
   log::info("Xpromo LoadImage TestRou");
-  if (m_selected >= 0 && !isInitiliezed) {
+  if (mcurrent_campaign && !isInitiliezed) {
     startRoutine(afterinit());
     log::info("Xpromo buildPromo  TestRou ");
   }
@@ -125,12 +120,12 @@ void XPromotion::OnClickCross() {
   if (!cancross) return;
   if (SceneObject* p = PromoPanel.get()) p->setActive(false);
   cancross = false;
-  if (MainScript* ms = MainScript::Instance()) ms->OnLevelComplete(1.0f);
+  if (LevelControl* level = LevelControl::current()) level->OnLevelComplete(1.0f);
 }
 
 void XPromotion::OnClickPanel() {
-  if (m_selected < 0) return;
-  Device::openLink(m_list.xpromo_campaigns[static_cast<std::size_t>(m_selected)].store_url);
+  if (!mcurrent_campaign) return;
+  Device::openLink(mcurrent_campaign->store_url);
 }
 
 void XPromotion::describe(TypeBuilder<XPromotion>& t) {
@@ -138,7 +133,10 @@ void XPromotion::describe(TypeBuilder<XPromotion>& t) {
       .field("currentCompaing", &XPromotion::currentCompaing)
       .field("isInitiliezed", &XPromotion::isInitiliezed)
       .field("Btntext", &XPromotion::Btntext)
+      .property("mcurrent_campaign", &XPromotion::currentCampaignJson)
+      .field("myCampainList", &XPromotion::myCampainList)
       .field("PromoPanel", &XPromotion::PromoPanel)
+      .field("newSprite", &XPromotion::newSprite)
       .field("image", &XPromotion::image)
       .field("cancross", &XPromotion::cancross)
       .op("InitlizeXpromo", &XPromotion::InitlizeXpromo)

@@ -9,7 +9,7 @@ namespace bd {
 
 class BrakeZone : public Behaviour {
  public:
-  Ref<VehicleController> car;  // the controller of MainScript.Player, taken at creation
+  Ref<VehicleController> car;  // the controller of the bus in play, taken at creation
 
   // The brake flag after a step inside the zone at `speed` with maximum `maxSpeed` (same unit):
   // set above a half, cleared below a third, unchanged in between.

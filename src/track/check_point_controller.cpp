@@ -31,7 +31,7 @@ void CheckPointController::onTriggerEnter(Collider& other) {
   }
   setColliderEnabled(object(), false);  // never fires again in this level
   if (SceneObject* marker = firstChild(object())) marker->setActive(false);
-  if (MainScript* ms = MainScript::Instance()) ms->PreviousCheckPoint = &transform();
+  if (LevelControl* level = track::level()) level->SetRespawnPoint(transform());
 }
 
 void CheckPointController::describe(TypeBuilder<CheckPointController>& t) {
@@ -70,9 +70,9 @@ void FinishTrigger::describe(TypeBuilder<FinishTrigger>& t) {
 // ---- fail zone ------------------------------------------------------------------------------------
 
 void FailControll::onFrame() {
-  MainScript* ms = MainScript::Instance();
-  if (!ms) return;
-  const Vec3& p = ms->RayHitPoint;
+  LevelControl* level = track::level();
+  if (!level) return;
+  const Vec3 p = level->lastGroundPoint();
   transform().setPosition({p.x, p.y - YOffset, p.z});
 }
 
@@ -80,7 +80,7 @@ void FailControll::onTriggerEnter(Collider& other) {
   if (!track::isPlayer(other)) return;
   // Ignored after completion and while a second chance is pending.
   if (DataStorage::level_complete || DataStorage::Level_Fail) return;
-  if (MainScript* ms = MainScript::Instance()) ms->ReSpawnByVideo();
+  if (LevelControl* level = track::level()) level->ReSpawnByVideo();
 }
 
 void FailControll::describe(TypeBuilder<FailControll>& t) { t.field("YOffset", &FailControll::YOffset); }

@@ -40,7 +40,7 @@ class FinishTrigger : public Behaviour {
 // it catches the bus as it falls and asks the level for a respawn.
 class FailControll : public Behaviour {
  public:
-  float YOffset = 0.0f;  // metres below MainScript.RayHitPoint
+  float YOffset = 0.0f;  // metres below the bus's last position over a fail-zone surface
 
   void onFrame() override;
   void onTriggerEnter(Collider& other) override;

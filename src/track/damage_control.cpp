@@ -31,13 +31,11 @@ void DamageControl::onCollisionStay(Contact&) {
   if (!flag || DataStorage::level_complete || DataStorage::Level_Fail) return;
   const float cost = hitCost(track::playerSpeed());
   if (!(cost > 0.0f)) return;
-  MainScript* ms = MainScript::Instance();
-  if (!ms) return;
+  LevelControl* level = track::level();
+  if (!level) return;
   flag = false;
   t = kCooldown;
-  ms->health -= cost;  // not clamped: the bar shows empty below 0
-  if (Image* bar = ms->CanvasObj.HealthBar.get()) bar->setFillAmount(ms->health / 100.0f);
-  if (ms->health <= 0.0f) ms->ReHealthByVideo();
+  level->LoseHealth(cost);
 }
 
 void DamageControl::onFrame() {

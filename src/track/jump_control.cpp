@@ -25,7 +25,7 @@ void JumpControl::onTriggerEnter(Collider& other) {
   if (Transform* fc = FC.get())
     if (Transform* pos = FixedCamPos.get()) fc->setPosition(pos->position());  // its rotation stays
   t = 0.0f;
-  if (MainScript* ms = MainScript::Instance()) ms->JumpAction(true);
+  if (LevelControl* level = track::level()) level->JumpAction(true);
 }
 
 void JumpControl::onTriggerExit(Collider& other) {
@@ -41,10 +41,10 @@ void JumpControl::onTriggerExit(Collider& other) {
 
 void JumpControl::onFrame() {
   if (!canfollow) return;
-  MainScript* ms = MainScript::Instance();
+  LevelControl* level = track::level();
   Transform* fc = FC.get();
   Transform* goal = LandingPos.get();
-  if (!ms || ms->IsJumping || !fc || !goal) return;
+  if (!level || level->isJumping() || !fc || !goal) return;
   t = Time::deltaTime() * 2.0f;
   const float f = std::clamp(t, 0.0f, 1.0f);
   fc->setPosition(glm::mix(fc->position(), goal->position(), f));

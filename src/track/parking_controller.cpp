@@ -30,9 +30,9 @@ bool ParkingController::linedUp(float a, float bayHeading, float angleRange) {
 }
 
 void ParkingController::showPanel(bool shown) {
-  MainScript* ms = MainScript::Instance();
-  if (!ms) return;
-  if (SceneObject* panel = ms->CanvasObj.ParkingUI.get()) panel->setActive(shown);
+  LevelControl* level = track::level();
+  if (!level) return;
+  if (SceneObject* panel = level->parkingPanel()) panel->setActive(shown);
 }
 
 void ParkingController::onTriggerStay(Collider& other) {
@@ -46,12 +46,11 @@ void ParkingController::onTriggerStay(Collider& other) {
     const float d = glm::distance(transform().position(), o.transform().position());
     if (standing && !(d > maxDistance) &&
         linedUp(o.transform().eulerAngles().y, transform().eulerAngles().y, angleRange)) {
-      MainScript* ms = MainScript::Instance();
-      if (!ms) return;
-      SceneObject* panel = ms->CanvasObj.ParkingUI.get();
+      LevelControl* level = track::level();
+      if (!level) return;
+      SceneObject* panel = level->parkingPanel();
       if (panel) panel->setActive(true);
-      ms->OC = OnComplete;
-      ms->CampPos = FinishPos;
+      level->SetFinishView(OnComplete, FinishPos);
       if (panel)
         if (ParkingUI* ui = panel->getBehaviour<ParkingUI>()) ui->ParkingPointer = &object();
       return;
@@ -82,10 +81,10 @@ void ParkingUI::onFrame() {
     return;
   }
   if (DataStorage::level_complete) return;  // completes once
-  MainScript* ms = MainScript::Instance();
-  if (!ms) return;
-  ms->OnLevelComplete(kCompletePanelDelay);
-  ms->stairsFinish();
+  LevelControl* level = track::level();
+  if (!level) return;
+  level->OnLevelComplete(kCompletePanelDelay);
+  level->stairsFinish();
   if (SceneObject* bay = ParkingPointer.get()) bay->setActive(false);
   object().setActive(false);
 }

@@ -1,13 +1,19 @@
 #pragma once
-// The bus in play as the track objects reach it: MainScript's Player and its vehicle controller.
-#include "level/main_script.h"
+// The level and the bus in play as the track objects reach them: the level controller through
+// LevelControl, the bus it names and that bus's vehicle controller.
 #include "platform/core/scene_object.h"
+#include "platform/physics/components/physics_components.h"
+#include "platform/vehicle/controller/vehicle_controller.h"
+#include "progress/level_control.h"
 
 namespace bd::track {
 
+// The level being played, or null.
+inline LevelControl* level() { return LevelControl::current(); }
+
 inline SceneObject* playerBus() {
-  MainScript* ms = MainScript::Instance();
-  return ms ? ms->Player.get() : nullptr;
+  LevelControl* l = level();
+  return l ? l->playerBus() : nullptr;
 }
 
 inline VehicleController* playerVehicle() {

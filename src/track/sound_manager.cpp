@@ -1,10 +1,10 @@
 #include "track/sound_manager.h"
 
-#include "level/main_script.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/model/render_model.h"
 #include "progress/data_storage.h"
+#include "track/player.h"
 
 namespace bd {
 
@@ -24,16 +24,10 @@ AudioSource* mainCameraSource() {
   return nullptr;
 }
 
-VehicleController* busController() {
-  MainScript* ms = MainScript::Instance();
-  SceneObject* bus = ms ? ms->Player.get() : nullptr;
-  return bus ? bus->getBehaviour<VehicleController>() : nullptr;
-}
-
 }  // namespace
 
 SoundManager* SoundManager::Instance() {
-  if (instance && instance->alive() && !instance->object().destroyPending()) return instance;
+  if (instance && !instance->object().destroyPending()) return instance;
   instance = findObjectOfType<SoundManager>();
   return instance;
 }
@@ -48,15 +42,15 @@ void SoundManager::MusicHandling(bool value) {
 }
 
 void SoundManager::SoundHandling(bool value) {
-  if (VehicleController* vc = busController()) vc->setAudioVolume(value ? DataStorage::SoundVolume() : 0.0f);
+  if (VehicleController* vc = track::playerVehicle()) vc->setAudioVolume(value ? DataStorage::SoundVolume() : 0.0f);
 }
 
 void SoundManager::LevelComplete() {
-  if (VehicleController* vc = busController()) vc->setAudioVolume(0.0f);
+  if (VehicleController* vc = track::playerVehicle()) vc->setAudioVolume(0.0f);
 }
 
 void SoundManager::LevelFail() {
-  if (VehicleController* vc = busController()) vc->setAudioVolume(0.0f);
+  if (VehicleController* vc = track::playerVehicle()) vc->setAudioVolume(0.0f);
 }
 
 void SoundManager::onCreate() {
@@ -135,9 +129,7 @@ void SoundSlider::ControlVolume() {
     DataStorage::SoundVolume(s->value());
     if (sm)
       if (AudioSource* src = sm->SoundSource.get()) src->setVolume(s->value());
-    if (MainScript* ms = MainScript::Instance())
-      if (SceneObject* bus = ms->Player.get())
-        if (auto* vc = bus->getBehaviour<VehicleController>()) vc->setAudioVolume(s->value());
+    if (VehicleController* vc = track::playerVehicle()) vc->setAudioVolume(s->value());
   } else {
     Slider* s = sm && sm->music_slider ? sm->music_slider.get() : own;
     if (!s) return;

@@ -4,6 +4,7 @@
 // sources that follow the stored volumes.
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/registry.h"
+#include "progress/instance_ref.h"
 #include "platform/ui/ui.h"
 
 namespace bd {
@@ -12,7 +13,7 @@ enum class soundEnum { Music = 0, Audio = 1 };
 
 class SoundManager : public Behaviour {
  public:
-  static inline SoundManager* instance = nullptr;
+  static inline InstanceRef<SoundManager> instance;
   Ref<AudioSource> SoundSource;
   Ref<AudioSource> MusicSource;
   std::shared_ptr<AudioClip> ButtonClip;

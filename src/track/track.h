@@ -1,8 +1,8 @@
 #pragma once
 // Track objects: the trigger and collision objects placed on a level's track (checkpoints, the
 // finish line, the fail zone, general triggers, damage and crash effects, jump ramps, moving
-// platforms, brake zones and the parking bay), and sound. They reach the level through
-// MainScript::Instance() and the process-wide flags of DataStorage.
+// platforms, brake zones and the parking bay), and sound. They reach the level being played through
+// LevelControl and the process-wide flags of DataStorage, never through level play itself.
 //   check_point_controller.h  checkpoints, the finish line, the fail zone, general triggers
 //   damage_control.h          damage, crashes, loose props, blasts, effect removal
 //   jump_control.h            jump ramps and moving platforms

@@ -47,6 +47,11 @@ TEST_F(PlacementsTest, FacadeFoundInTheSceneIsRegisteredAndKept) {
   AdPlugin* found = AdPlugin::Instance();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->object().scene(), SceneManager::get().persistentScene());
+  // Never shown, so it goes without its destroy step: the facade reads as none, not as a dangling one.
+  SceneObject::destroy(o);
+  frames(1);
+  EXPECT_EQ(AdPlugin::instance, nullptr);
+  EXPECT_EQ(AdPlugin::Instance(), nullptr);
 }
 
 TEST_F(PlacementsTest, FacadeWithoutManagersDoesNothing) {

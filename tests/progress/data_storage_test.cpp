@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace bd {
 namespace {
 
@@ -19,7 +21,8 @@ std::filesystem::path writeScene(const std::string& name, int stores) {
   for (int i = 0; i < stores; ++i)
     objects += std::string(i ? "," : "") + R"({"name": "Store)" + std::to_string(i) +
                R"(", "behaviours": [{"type": "DataStorage"}]})";
-  const auto file = std::filesystem::path(::testing::TempDir()) / (name + ".json");
+  // CTest runs the cases of this file side by side: each process writes its own files.
+  const auto file = std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [)" << objects << "]}";
   return file;
 }

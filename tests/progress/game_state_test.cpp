@@ -32,8 +32,8 @@ class GameStateTest : public ::testing::Test {
   void TearDown() override { test::resetGameWorld(); }
   Json get(const std::string& expr) {
     Json v;
-    std::string error;
-    EXPECT_TRUE(driver.evaluate(expr, v, error)) << expr << ": " << error;
+    Driver::ExprError error;
+    EXPECT_TRUE(driver.evaluate(expr, v, error)) << expr << ": " << error.message;
     return v;
   }
   Driver driver;
@@ -65,8 +65,8 @@ TEST_F(GameStateTest, EveryClassLevelNameIsTheStateAndOneResetRestoresIt) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(get(r.name), r.start) << "a run starts with its start value";
-    std::string error;
-    ASSERT_TRUE(driver.assign(r.name, r.played, error)) << error;
+    Driver::ExprError error;
+    ASSERT_TRUE(driver.assign(r.name, r.played, error)) << error.message;
     EXPECT_EQ(r.inState(), r.played) << "the name writes the game state itself";
   }
   struct Listener : Behaviour {

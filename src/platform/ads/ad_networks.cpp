@@ -41,5 +41,7 @@ std::string showingKind() {
   return MediationNetwork::get().showingKind();
 }
 
+void frameWhileGameHeld(double realSeconds) { AdScheduler::get().tickAlone(realSeconds); }
+
 }  // namespace ad_networks
 }  // namespace bd

@@ -22,6 +22,10 @@ namespace ad_networks {
 void resetForTests();
 // What is on screen now, for the driver's state: "", "interstitial", "rewarded" or "app-open".
 std::string showingKind();
+// Runs the networks for a frame in which the game is held still behind a full-screen advert (no
+// game frame runs, so the host object does not tick them): `realSeconds` pass on their clock,
+// due answers arrive and the advert's countdown moves on.
+void frameWhileGameHeld(double realSeconds);
 }  // namespace ad_networks
 
 }  // namespace bd

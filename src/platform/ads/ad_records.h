@@ -27,6 +27,12 @@ struct AdPlacement {
   static void describe(TypeBuilder<AdPlacement>& t);
 };
 
+// The mediation network's report of one impression (an advert shown).
+struct AdImpression {
+  std::string adUnit;  // "banner", "interstitial" or "rewarded"
+  std::string placement;
+};
+
 // What one shown app-open advert earned: a currency code and a value in micros of that currency.
 struct AdValue {
   std::string currencyCode;

@@ -25,7 +25,13 @@ AdScheduler& AdScheduler::get() {
   return s;
 }
 
-double AdScheduler::now() { return Runtime::get().realTime(); }
+double AdScheduler::now() { return Runtime::get().realTime() + get().m_aloneSeconds; }
+
+void AdScheduler::tickAlone(double seconds) {
+  if (seconds > 0) m_aloneSeconds += seconds;
+  tick();
+  FullScreenAdvert::tick();
+}
 
 AdScheduler::TaskId AdScheduler::after(double seconds, std::function<void()> fn) {
   host();
@@ -72,6 +78,7 @@ void AdScheduler::tick() {
 void AdScheduler::reset() {
   m_tasks.clear();
   m_host.reset();
+  m_aloneSeconds = 0;
 }
 
 }  // namespace bd

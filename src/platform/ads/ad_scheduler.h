@@ -32,8 +32,12 @@ class AdScheduler {
   void cancel(TaskId id);
   std::size_t pendingCount() const { return m_tasks.size(); }
 
-  // Real seconds since the run started, as the runtime counts them.
+  // Real seconds since the run started, as the runtime counts them, plus the seconds the networks
+  // ran on their own while the game was held behind an advert.
   static double now();
+  // A frame in which the game's own frame does not run: the networks' clock moves on by
+  // `seconds`, then they tick.
+  void tickAlone(double seconds);
 
   // Runs fn on a worker thread and waits for it: the app-open network's reports come from a
   // thread other than the main one, yet land in the same frame every run.
@@ -54,6 +58,7 @@ class AdScheduler {
   };
   std::vector<Task> m_tasks;
   TaskId m_next = 1;
+  double m_aloneSeconds = 0;
   Ref<SceneObject> m_host;
 };
 

@@ -81,6 +81,7 @@ class MediationNetwork {
   Event<> onRewardedVideoAdEndedEvent;
   Event<AdPlacement> onRewardedVideoAdRewardedEvent;
   Event<AdError> onRewardedVideoAdShowFailedEvent;
+  Event<AdImpression> onImpressionSuccessEvent;
 
   // Forgets all state, subscriptions and pending answers (tests).
   void reset();

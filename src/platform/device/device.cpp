@@ -128,6 +128,7 @@ bool Device::networkReachable() {
 }
 
 void Device::overrideNetwork(std::optional<bool> reachable) { state().network = reachable; }
+std::optional<bool> Device::networkOverride() { return state().network; }
 
 std::string Device::packageIdentifier() { return state().packageId; }
 void Device::setPackageIdentifier(std::string id) { state().packageId = std::move(id); }

@@ -27,6 +27,7 @@ class Device {
   // True when a non-loopback network interface is up with an address (unless overridden).
   static bool networkReachable();
   static void overrideNetwork(std::optional<bool> reachable);
+  static std::optional<bool> networkOverride();
 
   // The app's package identifier; a setting with the default "org.busdrive.game".
   static std::string packageIdentifier();

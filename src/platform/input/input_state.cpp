@@ -25,6 +25,10 @@ int padButtonIndex(Uint8 sdlButton) {
     case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
     case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
     case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DPadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DPadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DPadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DPadRight);
     default: return -1;
   }
 }
@@ -61,11 +65,8 @@ Key keyFromScancode(SDL_Scancode s) {
 }
 
 std::string_view keyName(Key k) {
-  static constexpr std::string_view kNames[] = {
-      "Unknown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "W", "A", "S", "D", "Space", "C",
-      "X", "Z", "P", "R", "Escape", "F11", "Return", "Backspace", "Tab", "LeftShift", "RightShift"};
   const auto i = static_cast<std::size_t>(k);
-  return i < std::size(kNames) ? kNames[i] : "Unknown";
+  return i < kKeyNames.size() ? kKeyNames[i] : "Unknown";
 }
 
 void InputState::beginFrame() {

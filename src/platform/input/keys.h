@@ -1,8 +1,11 @@
 #pragma once
-// The keys and gamepad buttons the game reads. Free of SDL, so both the input backend and the
-// headless game side name keys the same way.
+// The keys and gamepad buttons the game reads, with their names (scene files and the driver name
+// keys this way). Free of SDL, so both the input backend and the headless game side name keys the
+// same way.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace bd {
 
@@ -16,6 +19,34 @@ enum class Key : std::uint8_t {
 };
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
-enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, Count };
+// In the order of Key.
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "Unknown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "W", "A", "S", "D", "Space", "C",
+    "X", "Z", "P", "R", "Escape", "F11", "Return", "Backspace", "Tab", "LeftShift", "RightShift"};
+
+enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+constexpr std::size_t kPadButtonCount = static_cast<std::size_t>(PadButton::Count);
+
+// In the order of PadButton.
+constexpr std::array<std::string_view, kPadButtonCount> kPadButtonNames = {
+    "A", "B", "X", "Y", "Start", "Back", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+
+// The key or pad button of a name; false for a name that is none.
+constexpr bool keyFromName(std::string_view name, Key& out) {
+  for (std::size_t i = 1; i < kKeyCount; ++i)
+    if (kKeyNames[i] == name) {
+      out = static_cast<Key>(i);
+      return true;
+    }
+  return false;
+}
+constexpr bool padButtonFromName(std::string_view name, PadButton& out) {
+  for (std::size_t i = 0; i < kPadButtonCount; ++i)
+    if (kPadButtonNames[i] == name) {
+      out = static_cast<PadButton>(i);
+      return true;
+    }
+  return false;
+}
 
 }  // namespace bd

@@ -1,91 +1,239 @@
 #include "platform/net/web_request.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/net/workers.h"
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace bd {
 namespace {
 
-struct Transfer {
-  std::vector<unsigned char> bytes;
+constexpr int kWebWorkers = 4;
+
+// The workers and their queue. Made on the first request and stopped at exit: a transfer under
+// way is aborted through curl's progress callback, so quitting never waits on a slow server.
+class WebClient {
+ public:
+  static WebClient& get() {
+    static WebClient client;
+    return client;
+  }
+
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+      if (m_threads.empty())
+        for (int i = 0; i < kWebWorkers; ++i) m_threads.emplace_back([this] { work(); });
+    }
+    m_wake.notify_one();
+  }
+
+  bool stopping() const { return m_stop.load(); }
+  std::atomic<int> inFlight{0};
+
+  ~WebClient() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stop = true;
+      m_jobs.clear();
+    }
+    m_wake.notify_all();
+    for (auto& t : m_threads) t.join();
+  }
+
+ private:
+  WebClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+  void work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_stop) return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  std::vector<std::thread> m_threads;
+  std::atomic<bool> m_stop{false};
+};
+
+struct CurlTransfer {
+  WebResult* out = nullptr;
   std::size_t limit = 0;
   bool tooLarge = false;
 };
 
-std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
+std::size_t curlOnData(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<CurlTransfer*>(user);
   const std::size_t n = size * count;
-  if (t->bytes.size() + n > t->limit) {
+  if (t->out->bytes.size() + n > t->limit) {
     t->tooLarge = true;
     return 0;  // stops the transfer
   }
-  t->bytes.insert(t->bytes.end(), data, data + n);
+  t->out->bytes.insert(t->out->bytes.end(), data, data + n);
   return n;
 }
 
-void ensureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+int curlOnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return WebClient::get().stopping() ? 1 : 0;  // non-zero aborts
+}
+
+std::size_t curlOnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* out = static_cast<WebResult*>(user);
+  const std::size_t n = size * count;
+  std::string line(data, n);
+  static const std::string key = "retry-after:";
+  if (line.size() > key.size()) {
+    std::string head = line.substr(0, key.size());
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (head == key) {
+      const long v = std::strtol(line.c_str() + key.size(), nullptr, 10);
+      if (v >= 0) out->retryAfterSeconds = v;
+    }
+  }
+  return n;
+}
+
+long curlMillis(double seconds) { return seconds <= 0 ? 1L : static_cast<long>(seconds * 1000.0); }
+
+void finishWebCallLocally(const std::shared_ptr<WebResult>& result, const std::string& error) {
+  // Even a request refused at once completes through the queue, like every other result.
+  WebClient::get().inFlight++;
+  main_thread::post([result, error] {
+    result->networkError = true;
+    result->errorText = error;
+    result->error = error;
+    result->progress = 1.0f;
+    result->isDone = true;
+    WebClient::get().inFlight--;
+    if (result->whenDone) result->whenDone(*result);
+  });
+}
+
+std::shared_ptr<WebResult> startWebCall(WebCall call) {
+  auto result = std::make_shared<WebResult>();
+  if (!WebRequest::isWebAddress(call.url)) {
+    finishWebCallLocally(result, "Unsupported address");
+    return result;
+  }
+  WebClient& client = WebClient::get();
+  client.inFlight++;
+  client.submit([result, call = std::move(call)] {
+    auto staged = std::make_shared<WebResult>();
+    WebRequest::perform(call, *staged);
+    if (WebClient::get().stopping()) return;
+    // Scene objects read results on the main thread only: publish there.
+    main_thread::post([result, staged] {
+      result->bytes = std::move(staged->bytes);
+      result->status = staged->status;
+      result->retryAfterSeconds = staged->retryAfterSeconds;
+      result->networkError = staged->networkError;
+      result->serverError = staged->serverError;
+      result->errorText = staged->errorText;
+      result->error = staged->errorText;
+      result->progress = 1.0f;
+      result->isDone = true;
+      WebClient::get().inFlight--;
+      if (result->whenDone) result->whenDone(*result);
+    });
+  });
+  return result;
 }
 
 }  // namespace
 
-std::shared_ptr<WebResult> WebRequest::get(const std::string& url, WebLimits limits) {
-  auto result = std::make_shared<WebResult>();
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-    result->networkError = true;
-    result->errorText = "Unsupported address";
-    result->progress = 1.0f;
-    result->isDone = true;
-    return result;
+bool WebRequest::isWebAddress(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+int WebRequest::inFlight() { return WebClient::get().inFlight.load(); }
+
+void WebRequest::perform(const WebCall& call, WebResult& out) {
+  WebClient::get();  // curl's global set-up happens once, before any handle
+  CurlTransfer t{&out, call.limits.maxBytes, false};
+  CURL* c = curl_easy_init();
+  if (!c) {
+    out.networkError = true;
+    out.errorText = "Cannot start a request";
+    return;
   }
-  ensureCurl();
-  std::thread([result, url, limits] {
-    Transfer t;
-    t.limit = limits.maxBytes;
-    long status = 0;
-    std::string error;
-    bool network = false;
-    if (CURL* c = curl_easy_init()) {
-      char buffer[CURL_ERROR_SIZE] = {0};
-      curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-      curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.timeoutSeconds);
-      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, buffer);
-      const CURLcode rc = curl_easy_perform(c);
-      curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-      if (rc != CURLE_OK) {
-        network = true;
-        error = t.tooLarge ? "Response is too large" : (buffer[0] ? buffer : curl_easy_strerror(rc));
-      }
-      curl_easy_cleanup(c);
-    } else {
-      network = true;
-      error = "Cannot start a request";
-    }
-    // The result is read on the main thread; publish it there.
-    main_thread::post([result, t = std::move(t), status, error, network]() mutable {
-      result->bytes = std::move(t.bytes);
-      result->status = status;
-      result->networkError = network;
-      result->serverError = !network && status >= 400;
-      result->errorText = network ? error : (status >= 400 ? "HTTP/1.1 " + std::to_string(status) : "");
-      result->progress = 1.0f;
-      result->isDone = true;
-    });
-  }).detach();
-  return result;
+  char buffer[CURL_ERROR_SIZE] = {0};
+  curl_slist* headers = nullptr;
+  curl_easy_setopt(c, CURLOPT_URL, call.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, curlMillis(call.limits.timeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, curlMillis(call.limits.connectSeconds));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, curlOnProgress);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, curlOnData);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, curlOnHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &out);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, buffer);
+  if (call.limits.maxBytes > 0)
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.limits.maxBytes));
+  if (call.method == "POST") {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, call.body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
+    const std::string type = "Content-Type: " + (call.contentType.empty() ? "application/octet-stream" : call.contentType);
+    headers = curl_slist_append(headers, type.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  }
+  const CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
+  if (rc != CURLE_OK) {
+    out.networkError = true;
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+      out.errorText = "Response is too large";
+    else if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+      out.errorText = "Redirected to an unsupported address";
+    else
+      out.errorText = buffer[0] ? buffer : curl_easy_strerror(rc);
+    out.bytes.clear();
+  } else if (out.status >= 400) {
+    out.serverError = true;
+    out.errorText = "HTTP/1.1 " + std::to_string(out.status);
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+}
+
+std::shared_ptr<WebResult> WebRequest::get(const std::string& url, WebLimits limits) {
+  return startWebCall(WebCall{url, "GET", {}, {}, limits});
+}
+
+std::shared_ptr<WebResult> WebRequest::post(const std::string& url, std::string body, std::string contentType,
+                                            WebLimits limits) {
+  return startWebCall(WebCall{url, "POST", std::move(body), std::move(contentType), limits});
 }
 
 }  // namespace bd
+
+namespace bd::net_workers {
+
+void run(std::function<void()> job) { WebClient::get().submit(std::move(job)); }
+bool stopping() { return WebClient::get().stopping(); }
+
+}  // namespace bd::net_workers

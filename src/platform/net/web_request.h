@@ -1,8 +1,13 @@
 #pragma once
-// Web requests for bytes and pictures, run on worker threads with size and time limits. The
-// result is handed back to the main thread: a routine waits for it with co_await waitFor(...).
+// Web requests for bytes and pictures over HTTP and HTTPS (libcurl), with size and time limits.
+// Transfers run on a few worker threads owned by the client; the result is published on the main
+// thread through its queue, so a routine waits for it with co_await waitFor(...) and a scene object
+// never sees a half-written result. Only http:// and https:// are fetched, redirects included: a
+// redirect to file://, ftp:// or anything else fails the request.
 #include "platform/core/routine.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,28 +15,47 @@
 namespace bd {
 
 struct WebResult : AsyncOperation {
-  bool networkError = false;  // no connection, timeout, too large, bad address
+  bool networkError = false;  // no connection, timeout, too large, bad address or redirect
   bool serverError = false;   // an HTTP status of 400 or more
-  long status = 0;
+  long status = 0;            // the HTTP status, 0 when none arrived
+  long retryAfterSeconds = -1;  // the server's Retry-After, when it sent one
   std::string errorText;
   std::vector<unsigned char> bytes;
+  std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+  // Runs on the main thread once the result is published (set it on the main thread, right after
+  // starting the request).
+  std::function<void(WebResult&)> whenDone;
 };
 
 struct WebLimits {
-  std::size_t maxBytes = 16u << 20;
-  long timeoutSeconds = 30;
+  std::size_t maxBytes = 16u << 20;  // a body past this fails the request
+  double timeoutSeconds = 30.0;      // the whole transfer
+  double connectSeconds = 10.0;
+};
+
+// What a worker thread hands to curl: a GET, or a POST with a body.
+struct WebCall {
+  std::string url;
+  std::string method = "GET";
+  std::string body;
+  std::string contentType;
+  WebLimits limits;
 };
 
 class WebRequest {
  public:
-  // Starts a GET on a worker thread. Only http and https addresses are fetched.
+  // Starts a GET on a worker thread; the result completes on the main thread.
   static std::shared_ptr<WebResult> get(const std::string& url, WebLimits limits = {});
+  // Starts a POST of `body` on a worker thread.
+  static std::shared_ptr<WebResult> post(const std::string& url, std::string body, std::string contentType,
+                                         WebLimits limits = {});
+  // Runs a call at once on the calling thread and fills `out` (worker threads of other services
+  // only: it blocks until the transfer ends or its limits stop it). Does not mark `out` done.
+  static void perform(const WebCall& call, WebResult& out);
+  // True for an http:// or https:// address.
+  static bool isWebAddress(const std::string& url);
+  // Requests started and not yet published (tests and benchmarks wait on it).
+  static int inFlight();
 };
-
-// Decodes PNG or JPEG bytes into RGBA (stb_image). False when the bytes are no picture.
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba);
-
-// Unpacks a zip archive's files into a directory (no paths outside it). False on a bad archive.
-bool unzipInto(const std::string& archive, const std::string& directory, std::string& error);
 
 }  // namespace bd

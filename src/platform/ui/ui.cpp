@@ -126,15 +126,30 @@ void collect(SceneObject& o, std::vector<UiSystem::DrawItem>& out, const UiBox& 
 
 }  // namespace
 
-std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+std::vector<UiSystem::DrawItem> UiSystem::contentList() const {
   std::vector<DrawItem> out;
   for (Canvas* c : canvasesInOrder()) collect(c->object(), out, screenBox());
   return out;
 }
 
+std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+  std::vector<DrawItem> out = contentList();
+  const Selectable* s = m_focus.showing() ? m_focus.focused() : nullptr;
+  if (!s || !s->usable()) return out;
+  // Four strips around the control, drawn over everything else.
+  const UiBox b = uiBoxOf(s->object());
+  const float g = kFocusGap, t = kFocusThickness;
+  const UiBox outer{b.x - g - t, b.y - g - t, b.w + 2 * (g + t), b.h + 2 * (g + t)};
+  for (const UiBox& strip : {UiBox{outer.x, outer.y, outer.w, t}, UiBox{outer.x, outer.y + outer.h - t, outer.w, t},
+                             UiBox{outer.x, outer.y + t, t, outer.h - 2 * t},
+                             UiBox{outer.x + outer.w - t, outer.y + t, t, outer.h - 2 * t}})
+    out.push_back({nullptr, strip, kFocusColor});
+  return out;
+}
+
 Graphic* UiSystem::hitTest(Vec2 point) const {
   Graphic* hit = nullptr;
-  for (const DrawItem& d : drawList())
+  for (const DrawItem& d : contentList())
     if (d.graphic->raycastTarget && d.box.contains(point)) hit = d.graphic;  // later items are on top
   return hit;
 }
@@ -145,13 +160,11 @@ bool UiSystem::press(Button& button) {
   return true;
 }
 
-namespace {
-Selectable* selectableAt(Graphic* g) {
+Selectable* selectableOf(Graphic* g) {
   for (SceneObject* o = g ? &g->object() : nullptr; o; o = o->parent())
     if (auto* s = o->getBehaviour<Selectable>()) return s;
   return nullptr;
 }
-}  // namespace
 
 void UiSystem::dragSlider(Slider& s, Vec2 point) {
   const UiBox b = uiBoxOf(s.object());
@@ -162,7 +175,8 @@ void UiSystem::dragSlider(Slider& s, Vec2 point) {
 
 void UiSystem::pointerDown(int pointer, Vec2 point) {
   pointerUp(pointer, point);  // a pointer that was never released starts over
-  Selectable* s = selectableAt(hitTest(point));
+  m_focus.hide();             // a player using the mouse or touch needs no focus frame
+  Selectable* s = selectableOf(hitTest(point));
   if (s && !s->usable()) s = nullptr;
   m_pointers.push_back({pointer, Ref<Selectable>(s), point});
   if (!s) return;
@@ -201,7 +215,10 @@ bool UiSystem::held(const Selectable& s) const {
   return false;
 }
 
-void UiSystem::reset() { m_pointers.clear(); }
+void UiSystem::reset() {
+  m_pointers.clear();
+  m_focus.reset();
+}
 
 // ---- registration -------------------------------------------------------------------------------------
 
@@ -249,7 +266,10 @@ void Selectable::describe(TypeBuilder<Selectable>& t) {
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.base<Selectable>().field("onClick", &Button::onClick).op("click", &Button::click);
+  t.base<Selectable>()
+      .field("onClick", &Button::onClick)
+      .field("shortcut", &Button::shortcut)
+      .op("click", &Button::click);
 }
 
 void Slider::describe(TypeBuilder<Slider>& t) {
@@ -279,6 +299,9 @@ void registerUiModel() {
   r.addEnum<TextAnchor>("TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
                                        {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
                                        {"LowerRight", 8}});
+  std::vector<std::pair<std::string, int>> keys;
+  for (std::size_t i = 0; i < kKeyNames.size(); ++i) keys.emplace_back(i == 0 ? "None" : std::string(kKeyNames[i]), static_cast<int>(i));
+  r.addEnum<Key>("Key", std::move(keys));
   r.add<Canvas>("Canvas");
   r.add<UiRect>("UiRect");
   r.add<Graphic>("Graphic");
@@ -290,6 +313,7 @@ void registerUiModel() {
   r.add<Slider>("Slider");
   r.add<Toggle>("Toggle");
   r.add<Animator>("Animator");
+  r.add<FocusArea>("FocusArea");
 }
 
 }  // namespace bd

@@ -2,13 +2,15 @@
 // The UI model: canvases, rectangles anchored in a 1280x720 reference layout, texts, images
 // (sprite, colour, fill amount, fill method, material), raw images, buttons, sliders, toggles and
 // animators. Coordinates are reference pixels with the origin at the top-left, y growing down.
-// A button click runs the button's scene actions, then the listeners that code added.
+// A button click runs the button's scene actions, then the listeners that code added. Pointers
+// (mouse and touch) and the keyboard and gamepad focus (ui_focus.h) both reach the controls.
 #include "platform/core/action_list.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
 #include "platform/render/letterbox.h"  // the 1280x720 reference layout
 #include "platform/render/model/render_model.h"
+#include "platform/ui/ui_focus.h"
 
 #include <memory>
 #include <optional>
@@ -120,6 +122,8 @@ class Button : public Selectable {
  public:
   ActionList onClick;  // scene-bound
   Event<> clicked;     // listeners added by code
+  // A key that presses this button while a tap could reach it; Escape makes it a Back.
+  Key shortcut = Key::Unknown;
   // Runs the scene actions, then the code listeners (no checks: see UiSystem::press).
   void click();
   static void describe(TypeBuilder<Button>& t);
@@ -159,6 +163,9 @@ class Toggle : public Selectable {
   bool m_on = true;
 };
 
+// The control a graphic belongs to: the selectable on its object or the nearest one above it.
+Selectable* selectableOf(Graphic* g);
+
 // Plays an object's animation; the game only switches it on and off.
 class Animator : public Behaviour {
  public:
@@ -184,13 +191,24 @@ class UiSystem {
   bool held(const Selectable& s) const;
   void reset();
 
-  // Every graphic to draw, back to front.
+  // Every graphic to draw, back to front, and the focus frame on top while it shows (items
+  // without a graphic: plain rectangles of the tint's colour).
   struct DrawItem {
     Graphic* graphic;
     UiBox box;
     Color tint;
   };
   std::vector<DrawItem> drawList() const;
+  // The same without the focus frame: what hit tests and the focus look through.
+  std::vector<DrawItem> contentList() const;
+
+  // The keyboard and gamepad focus.
+  FocusNavigator& focus() { return m_focus; }
+  const FocusNavigator& focus() const { return m_focus; }
+  // The focus frame: its colour, thickness and gap around the control (reference pixels).
+  static constexpr Color kFocusColor{1.0f, 0.82f, 0.1f, 1.0f};
+  static constexpr float kFocusThickness = 5.0f;
+  static constexpr float kFocusGap = 4.0f;
 
  private:
   struct PointerState {
@@ -199,6 +217,7 @@ class UiSystem {
     Vec2 last;
   };
   std::vector<PointerState> m_pointers;
+  FocusNavigator m_focus;
   void dragSlider(Slider& s, Vec2 point);
 };
 

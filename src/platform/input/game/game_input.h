@@ -34,7 +34,8 @@ class Input {
 InputFrame snapshotOf(const InputState& state);
 
 // Everything the window loop does with input once a frame, in order: the facade, the UI's
-// pointers, then the driving input (which reads the UI's held pedals).
+// pointers, the UI's keyboard and gamepad focus, then the driving input (which reads the UI's
+// held pedals).
 class GameInput {
  public:
   GameInput() = default;

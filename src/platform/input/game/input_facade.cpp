@@ -1,5 +1,6 @@
 // The Input facade: the frame the window loop fed, read by behaviours.
 #include "platform/input/game/game_input.h"
+#include "platform/input/game/menu_keys.h"
 
 #include <cmath>
 
@@ -65,6 +66,7 @@ void GameInput::uninstall() {
 void GameInput::frame(const InputFrame& input, float seconds) {
   Input::feed(input);
   m_pointers.forward(input);
+  MenuKeys::forward(input);
   m_driving.update(input, seconds);
 }
 

@@ -29,8 +29,10 @@ struct PadSample {
   glm::vec2 leftStick{0};  // -1..1, x right, y up, dead zone removed
   float leftTrigger = 0;   // 0..1
   float rightTrigger = 0;  // 0..1
-  std::array<bool, static_cast<std::size_t>(PadButton::Count)> held{};
+  std::array<bool, kPadButtonCount> held{};
+  std::array<bool, kPadButtonCount> down{};  // went down this frame
   bool isHeld(PadButton k) const { return held[static_cast<std::size_t>(k)]; }
+  bool wentDown(PadButton k) const { return down[static_cast<std::size_t>(k)]; }
 };
 
 struct InputFrame {

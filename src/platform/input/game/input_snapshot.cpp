@@ -25,7 +25,8 @@ InputFrame snapshotOf(const InputState& s) {
   f.pad.leftStick = g.leftStick;
   f.pad.leftTrigger = g.leftTrigger;
   f.pad.rightTrigger = g.rightTrigger;
-  for (std::size_t i = 0; i < f.pad.held.size(); ++i) f.pad.held[i] = g.held[i];
+  f.pad.held = g.held;
+  f.pad.down = g.down;
   f.tilt = s.tilt();
   return f;
 }

@@ -38,6 +38,12 @@ void collectUi(SceneFrame& frame) {
     item.y = d.box.y;
     item.width = d.box.w;
     item.height = d.box.h;
+    if (!d.graphic) {  // the focus frame: a plain rectangle
+      item.kind = UiItem::Kind::Image;
+      item.color = toVec4(d.tint);
+      frame.ui.push_back(std::move(item));
+      continue;
+    }
     item.color = toVec4(d.graphic->color) * toVec4(d.tint);
     // The roll turns the graphic counter-clockwise on screen; the renderer counts clockwise.
     item.rotation = -deltaAngle(0.0f, d.graphic->object().transform().localEulerAngles().z);

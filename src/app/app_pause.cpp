@@ -1,0 +1,37 @@
+#include "app/app_pause.h"
+
+#include "platform/ads/app_open_network.h"
+#include "platform/core/runtime.h"
+
+namespace bd {
+
+AppPause& AppPause::get() {
+  static AppPause p;
+  return p;
+}
+
+void AppPause::setInBackground(bool background) {
+  if (background == m_background) return;
+  const bool wasPaused = paused();
+  m_background = background;
+  report(wasPaused);
+  AppStateNotifier::notify(!background);
+}
+
+void AppPause::setAdvertShowing(bool showing) {
+  if (showing == m_advert) return;
+  const bool wasPaused = paused();
+  m_advert = showing;
+  report(wasPaused);
+}
+
+void AppPause::report(bool wasPaused) {
+  if (paused() != wasPaused) Runtime::get().appPause(paused());
+}
+
+void AppPause::reset() {
+  m_background = false;
+  m_advert = false;
+}
+
+}  // namespace bd

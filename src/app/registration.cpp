@@ -1,0 +1,64 @@
+// Registration of every type of the platform and the game, once per process, and the clip
+// lengths of the synthesised sounds that scene files may name.
+#include "app/app.h"
+
+#include "ads/ads.h"
+#include "level/level.h"
+#include "menus/menus.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/audio/model/audio_model.h"
+#include "platform/input/game/game_input.h"
+#include "platform/path/follower/parabolic_path_follower.h"
+#include "platform/physics/components/physics_components.h"
+#include "platform/render/model/render_model.h"
+#include "platform/road/road.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/autopilot/autopilot.h"
+#include "platform/vehicle/controller/vehicle_controller.h"
+#include "progress/progress.h"
+#include "remote/remote.h"
+#include "track/track.h"
+
+#include <map>
+#include <string>
+
+namespace bd {
+
+namespace {
+
+// Clip lengths in seconds of the sounds the audio library synthesises.
+float clipLength(const std::string& name) {
+  static const std::map<std::string, float> lengths = {
+      {"music_menu", 16.0f}, {"music_drive", 16.0f}, {"music_complete", 6.0f}, {"music_fail", 5.0f},
+      {"click", 0.08f},      {"engine", 2.0f},       {"crash", 1.2f},          {"checkpoint", 0.6f}};
+  auto it = lengths.find(name);
+  return it == lengths.end() ? -1.0f : it->second;
+}
+
+}  // namespace
+
+void registerAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerRenderModel();
+  registerUiModel();
+  registerAudioModel(clipLength);
+  registerPhysicsComponents();
+  registerVehicleComponents();
+  registerPathFollower();
+  registerAutopilot();
+  registerRoadTypes();
+  registerGameInputTypes();
+  registerServiceTypes();
+  registerAdNetworks();
+  registerProgressTypes();
+  registerAdTypes();
+  registerRemoteTypes();
+  registerLevelTypes();
+  registerTrackTypes();
+  registerMenuTypes();
+}
+
+}  // namespace bd

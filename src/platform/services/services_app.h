@@ -1,0 +1,36 @@
+#pragma once
+// The remote services' app, which the remote configuration, push messages and crash reporting hang
+// off, and the analytics switch. The dependency check always finds the services available here (it
+// completes at the next frame with status 0); obtaining the default app the first time starts crash
+// reporting (the handlers, and the reports of earlier runs) and push polling.
+#include "platform/services/service_task.h"
+
+#include <memory>
+#include <string>
+
+namespace bd {
+
+enum class DependencyStatus { Available = 0, UnavailableDisabled = 1, UnavailableInvalid = 2, UnavailableOther = 6 };
+
+class ServicesApp {
+ public:
+  static std::shared_ptr<ServiceTask> checkAndFixDependenciesAsync();
+  static ServicesApp& defaultInstance();
+  static bool started();
+  const std::string& name() const { return m_name; }
+  static void resetForTests();
+
+ private:
+  ServicesApp() = default;
+  std::string m_name = "[DEFAULT]";
+};
+
+// Analytics: while collection is on, events are appended to analytics.jsonl in the data folder.
+class Analytics {
+ public:
+  static void setAnalyticsCollectionEnabled(bool on);
+  static bool collectionEnabled();
+  static void logEvent(const std::string& name);
+};
+
+}  // namespace bd

@@ -1,0 +1,85 @@
+// Downloaded pictures: PNG and JPEG decode; anything else, anything too big, and data that would
+// unpack past its declared size are refused from the header, before the decoder allocates.
+#include "net_fixtures.h"
+#include "platform/net/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace bd::test {
+namespace {
+
+TEST(Picture, PngAndJpegDecodeToTheirSize) {
+  for (const auto& [bytes, w, h] : {std::tuple{pngOf(32, 24), 32, 24}, std::tuple{jpegOf(40, 30), 40, 30}}) {
+    const DecodedPicture p = decodePicture(bytes);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.width, w);
+    EXPECT_EQ(p.height, h);
+    EXPECT_EQ(p.rgba.size(), static_cast<std::size_t>(w) * h * 4);
+  }
+}
+
+Bytes withPngSize(std::uint32_t w, std::uint32_t h) {
+  Bytes b = pngOf(8, 8);
+  for (int i = 0; i < 4; ++i) {
+    b[16 + i] = static_cast<unsigned char>(w >> (24 - 8 * i));
+    b[20 + i] = static_cast<unsigned char>(h >> (24 - 8 * i));
+  }
+  return b;
+}
+
+Bytes jpegWithSize(int w, int h) {
+  Bytes b = jpegOf(8, 8);
+  for (std::size_t i = 2; i + 9 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+      b[i + 5] = static_cast<unsigned char>(h >> 8);
+      b[i + 6] = static_cast<unsigned char>(h);
+      b[i + 7] = static_cast<unsigned char>(w >> 8);
+      b[i + 8] = static_cast<unsigned char>(w);
+      break;
+    }
+  return b;
+}
+
+Bytes cut(Bytes b, std::size_t n) {
+  b.resize(n);
+  return b;
+}
+
+Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+
+TEST(Picture, HostileInputsAreRefusedWithAReason) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"a 19-byte PNM header that crashes a decoder with every format", text("P55 5555555 55552\"\""), "not a PNG or JPEG"},
+      {"a GIF", text("GIF89a\x01\x00\x01\x00\x80\x00\x00"), "not a PNG or JPEG"},
+      {"text", text("<html>not found</html>"), "not a PNG or JPEG"},
+      {"nothing", Bytes{}, "no picture data"},
+      {"a PNG header claiming 100000 x 100000", withPngSize(100000, 100000), "dimensions too large"},
+      {"a PNG header claiming 4096 x 4096 (past the pixel cap)", withPngSize(4096, 4096), "dimensions too large"},
+      {"a JPEG header claiming 60000 x 60000", jpegWithSize(60000, 60000), "dimensions too large"},
+      {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
+      {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
+  };
+  for (const auto& c : cases) {
+    const DecodedPicture p = decodePicture(c.bytes);
+    EXPECT_FALSE(p.ok) << c.what;
+    EXPECT_NE(p.error.find(c.reason), std::string::npos) << c.what << ": " << p.error;
+    EXPECT_TRUE(p.rgba.empty()) << c.what;
+  }
+}
+
+TEST(Picture, AFileLargerThanTheByteCapIsRefusedUnread) {
+  PictureLimits small;
+  small.maxBytes = 100;
+  const DecodedPicture p = decodePicture(pngOf(64, 64), small);
+  EXPECT_FALSE(p.ok);
+  EXPECT_EQ(p.error, "picture file too large");
+}
+
+}  // namespace
+}  // namespace bd::test

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The game's folders depend on each other without a cycle, and the runtime on none of them.
+
+A folder depends on another when one of its files includes a header of the other. Usage:
+folder_dependencies.py SRC_DIR. Prints each cycle (with one include that makes each step) or each
+runtime file that includes a game header, and exits 1; exits 0 when there are none.
+"""
+import pathlib
+import re
+import sys
+
+GAME = ["progress", "level", "track", "menus", "ads", "remote", "app"]
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z_]+)/', re.MULTILINE)
+
+
+def includes(folder):
+    """{other folder: 'file:line' of the first include of it} for every source under folder."""
+    found = {}
+    for f in sorted(folder.rglob("*")):
+        if f.suffix not in (".h", ".cpp"):
+            continue
+        text = f.read_text(encoding="utf-8", errors="replace")
+        for m in INCLUDE.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            found.setdefault(m.group(1), f"{f}:{line}")
+    return found
+
+
+def cycles(graph):
+    """Every elementary cycle found by a depth-first walk, each once."""
+    seen, out = set(), []
+
+    def walk(node, path):
+        for nxt in sorted(graph.get(node, {})):
+            if nxt in path:
+                cycle = path[path.index(nxt):]
+                key = frozenset(cycle)
+                if key not in seen:
+                    seen.add(key)
+                    out.append(cycle + [nxt])
+            elif len(path) < len(graph):
+                walk(nxt, path + [nxt])
+
+    for start in sorted(graph):
+        walk(start, [start])
+    return out
+
+
+def main(src):
+    graph = {}
+    for name in GAME:
+        if (src / name).is_dir():
+            graph[name] = {k: v for k, v in includes(src / name).items() if k in GAME and k != name}
+    failed = False
+    for cycle in cycles(graph):
+        failed = True
+        print("cycle: " + " -> ".join(cycle))
+        for a, b in zip(cycle, cycle[1:]):
+            print(f"  {a} -> {b}: {graph[a][b]}")
+    for other, where in includes(src / "platform").items():
+        if other in GAME:
+            failed = True
+            print(f"the runtime includes a game header: {where}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(pathlib.Path(sys.argv[1])))

@@ -45,7 +45,7 @@ class Links : public LinkTest, public ::testing::WithParamInterface<LinkCase> {}
 TEST_P(Links, OpenOnlyWebStoreAndPlainMailLinks) {
   const LinkCase& c = GetParam();
   Device::openLink(c.url);
-  EXPECT_EQ(Device::lastOpenedLink(), c.opened ? c.url : std::string()) << c.url;
+  EXPECT_EQ(log::contains("Open link: "), c.opened) << c.url;
   EXPECT_EQ(log::contains("Not opening a link"), !c.opened);
   EXPECT_TRUE(everyLogLinePrintable());
 }
@@ -97,6 +97,8 @@ TEST_F(LinkTest, OnlyTheOpenerIsWaitedFor) {
   siginfo_t info{};
   ASSERT_EQ(waitid(P_PID, static_cast<id_t>(mine), &info, WEXITED | WNOWAIT), 0);  // ended, not collected
 
+  Device::openLink("mailto:help@example.com?attach=/etc/passwd");  // refused: no opener at all
+  EXPECT_EQ(Device::openersRunning(), 0u);
   const std::string url = "https://example.com/more?a=1&b=2";
   Device::openLink(url);
   Device::openLink(url);  // the second link collects what the first has left

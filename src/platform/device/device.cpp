@@ -151,12 +151,12 @@ void Device::setHeadless(bool headless) { state().headless = headless; }
 bool Device::headless() { return state().headless; }
 
 void Device::openLink(const std::string& url) {
-  // Checked before anything is written: a link is outside data, and the log shows it escaped.
+  state().lastLink = url;  // what the game asked for, refused or not (tests and the driver)
+  // Checked before it is logged: a link is outside data, and a refused one is shown escaped.
   if (!isSafeLink(url)) {
     log::warn("Not opening a link that is not a web, store or plain mail link: " + log::printable(url, 200));
     return;
   }
-  state().lastLink = url;
   log::info("Open link: " + url);
   if (state().headless) return;
   collectFinishedOpeners();

@@ -43,7 +43,7 @@ class Device {
   // and mail links that name nothing but addresses are opened; any other is refused with a
   // warning that shows it escaped. In headless runs an accepted link is only logged.
   static void openLink(const std::string& url);
-  // The last link accepted by openLink().
+  // The last link handed to openLink(), opened or refused.
   static const std::string& lastOpenedLink();
   // Openers started by openLink() that have not ended yet.
   static std::size_t openersRunning();

@@ -47,6 +47,13 @@ Bytes cut(Bytes b, std::size_t n) {
   return b;
 }
 
+// The signature and header of a real PNG, then a data chunk of no bytes and nothing after it.
+Bytes emptyDataChunk() {
+  Bytes b = cut(pngOf(4, 4), 33);
+  for (char c : {'\0', '\0', '\0', '\0', 'I', 'D', 'A', 'T'}) b.push_back(static_cast<unsigned char>(c));
+  return b;
+}
+
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
 TEST(Picture, HostileInputsAreRefusedWithAReason) {
@@ -64,6 +71,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a JPEG header claiming 60000 x 60000", jpegWithSize(60000, 60000), "dimensions too large"},
       {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
+      {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

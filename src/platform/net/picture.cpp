@@ -98,7 +98,9 @@ std::size_t pngRawBytes(std::span<const unsigned char> b, const PictureHeader& h
 
 // Inflates the PNG's IDAT stream into a small scratch buffer, counting, and stops as soon as it
 // unpacks to more than the image can hold: the compression bomb is caught without the memory.
-bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) {
+// `whole` tells whether the stream ends inside complete chunks with no empty IDAT: anything else
+// is damaged, and is kept from the decoder (which copies an empty chunk into no buffer at all).
+bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes, bool& whole) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   unsigned char scratch[16384];
@@ -113,6 +115,7 @@ bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) 
     }
     const unsigned char* type = b.data() + i + 4;
     if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length == 0) break;
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;
       while (z.avail_in > 0 && ok && !ended) {
@@ -131,6 +134,7 @@ bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) 
     i += 12 + length;
   }
   inflateEnd(&z);
+  whole = ended;
   return ok;
 }
 
@@ -158,7 +162,9 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   if (header.format == PictureFormat::Png) {
     const std::size_t raw = pngRawBytes(bytes, header);
     if (raw == 0) return refusePicture("unsupported PNG colour type");
-    if (!pngDataFitsItsSize(bytes, raw)) return refusePicture("PNG data does not match its dimensions");
+    bool whole = false;
+    if (!pngDataFitsItsSize(bytes, raw, whole)) return refusePicture("PNG data does not match its dimensions");
+    if (!whole) return refusePicture("picture data is damaged");
   }
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

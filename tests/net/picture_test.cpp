@@ -54,6 +54,15 @@ Bytes emptyDataChunk() {
   return b;
 }
 
+// A real 4 x 4 PNG whose end is replaced by one more data chunk claiming 2 GB.
+Bytes dataChunkBeyondTheFile() {
+  Bytes b = pngOf(4, 4);
+  b.resize(b.size() - 12);  // IEND
+  for (char c : {'\x7f', '\xff', '\xff', '\xf0', 'I', 'D', 'A', 'T', 'x', 'x', 'x', 'x'})
+    b.push_back(static_cast<unsigned char>(c));
+  return b;
+}
+
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
 TEST(Picture, HostileInputsAreRefusedWithAReason) {
@@ -72,6 +81,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
       {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
+      {"a PNG with a data chunk after the end claiming 2 GB", dataChunkBeyondTheFile(), "does not match"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

@@ -107,14 +107,16 @@ bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes, 
   std::size_t produced = 0;
   bool ok = true, ended = false;
   std::size_t i = 8;
-  while (ok && !ended && i + 12 <= b.size()) {
+  // Every chunk is walked, also after the stream has ended: the decoder sizes its buffer from a
+  // chunk's length before it finds that the file is shorter.
+  while (ok && i + 12 <= b.size()) {
     const std::uint32_t length = pngBe32(b.data() + i);
     if (length > b.size() - i - 12) {
       ok = false;
       break;
     }
     const unsigned char* type = b.data() + i + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
       if (length == 0) break;
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;

@@ -63,6 +63,17 @@ Bytes dataChunkBeyondTheFile() {
   return b;
 }
 
+// A real JPEG whose first Huffman table counts 32 codes of each of the 16 lengths.
+Bytes jpegWithOversizedTable() {
+  Bytes b = jpegOf(8, 8);
+  for (std::size_t i = 0; i + 21 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC4) {
+      for (std::size_t k = 0; k < 16; ++k) b[i + 5 + k] = 32;
+      break;
+    }
+  return b;
+}
+
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
 TEST(Picture, HostileInputsAreRefusedWithAReason) {
@@ -82,6 +93,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
       {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
       {"a PNG with a data chunk after the end claiming 2 GB", dataChunkBeyondTheFile(), "does not match"},
+      {"a JPEG whose Huffman table claims 512 codes", jpegWithOversizedTable(), "damaged"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

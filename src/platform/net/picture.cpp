@@ -109,7 +109,11 @@ bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes, 
   std::size_t i = 8;
   // Every chunk is walked, also after the stream has ended: the decoder sizes its buffer from a
   // chunk's length before it finds that the file is shorter.
-  while (ok && i + 12 <= b.size()) {
+  while (ok && i < b.size()) {
+    if (b.size() - i < 12) {  // a chunk cut short: the decoder would still read its length
+      ended = false;
+      break;
+    }
     const std::uint32_t length = pngBe32(b.data() + i);
     if (length > b.size() - i - 12) {
       ok = false;
@@ -140,6 +144,28 @@ bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes, 
   return ok;
 }
 
+// Huffman tables of a JPEG hold at most 256 codes; the decoder writes a table's codes into
+// 256-entry arrays without checking. Every place it could read a table (a 0xFF 0xC4 marker,
+// wherever it stands) is read here as the decoder would, and more than 256 codes refuse the file.
+bool jpegTablesFit(std::span<const unsigned char> b) {
+  auto at = [&b](std::size_t i) -> unsigned { return i < b.size() ? b[i] : 0u; };  // 0 past the end, as it reads
+  for (std::size_t p = 0; p + 1 < b.size(); ++p) {
+    if (b[p] != 0xFF || b[p + 1] != 0xC4) continue;
+    long left = static_cast<long>((at(p + 2) << 8) | at(p + 3)) - 2;
+    std::size_t pos = p + 4;
+    while (left > 0) {
+      const unsigned q = at(pos);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder stops at a bad table id
+      unsigned codes = 0;
+      for (std::size_t k = 1; k <= 16; ++k) codes += at(pos + k);
+      if (codes > 256) return false;
+      pos += 17 + codes;
+      left -= 17 + static_cast<long>(codes);
+    }
+  }
+  return true;
+}
+
 DecodedPicture refusePicture(std::string why) {
   DecodedPicture p;
   p.error = std::move(why);
@@ -167,6 +193,8 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
     bool whole = false;
     if (!pngDataFitsItsSize(bytes, raw, whole)) return refusePicture("PNG data does not match its dimensions");
     if (!whole) return refusePicture("picture data is damaged");
+  } else if (!jpegTablesFit(bytes)) {
+    return refusePicture("picture data is damaged");
   }
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

@@ -227,9 +227,12 @@ TEST_F(BusPicturesTest, EveryBusShowsItsLiveryFromTheSideAndCanBeSeenFromItsCame
       EXPECT_GE(float(hits), l.share * float(area(r))) << l.name << ": " << hits << " of " << area(r) << " pixels";
     }
 
-    // From the follow camera: behind and above, the bus in the middle of the picture.
-    const Transform& t = bus->transform();
-    aim(t.position() - t.forward() * 14.0f + glm::vec3(0, 5.5f, 0), t.position() + glm::vec3(0, 2, 0));
+    // From the game's follow camera: behind and above, the bus in the middle of the picture.
+    auto* followCam = findObject("Camera")->getBehaviour<VehicleCamera>();
+    followCam->target = &bus->transform();
+    followCam->setEnabled(true);
+    frames(200);  // it glides in behind the bus
+    followCam->setEnabled(false);
     const Picture follow = shoot(stem + "follow.png");
     const Region middle{440, 160, 840, 620};
     EXPECT_GT(changedPixels(follow, bus, middle), area(middle) / 10) << "the bus hardly shows in the follow view";

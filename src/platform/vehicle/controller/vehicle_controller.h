@@ -153,7 +153,9 @@ class VehicleCamera : public Behaviour {
   enum class Mode { ThirdPerson = 0, Fixed = 1 };
   Ref<Transform> target;        // the bus
   Ref<Transform> fixedCamera;   // the fixed camera's transform (jump ramps move it)
-  float distance = 14.0f;       // metres behind
+  // Metres behind a 12 m bus; a longer bus (by its box collider) is followed from as far behind
+  // its own back, so an articulated bus fills the view as a city bus does.
+  float distance = 14.0f;
   float height = 5.5f;          // metres above
   float lookHeight = 2.0f;
   float followDamping = 4.0f;   // per second
@@ -170,8 +172,12 @@ class VehicleCamera : public Behaviour {
   static void describe(TypeBuilder<VehicleCamera>& t);
 
  private:
+  float followDistance();
+
   Mode m_mode = Mode::ThirdPerson;
   bool m_placed = false;
+  const Transform* m_measured = nullptr;  // the target whose length m_extraBack is for
+  float m_extraBack = 0.0f;               // metres a long bus adds
 };
 
 // The in-game settings panel with the auto-braking toggle.

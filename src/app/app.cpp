@@ -218,6 +218,7 @@ Driver::Json driverCommands() {
   Driver driver;
   addGameCommands(driver);
   addWindowCommands(driver);
+  addInputCommands(driver);
   return driver.help();
 }
 

@@ -42,38 +42,33 @@ bool keyFrame(const std::string& name, InputFrame& f) {
   return true;
 }
 
-// `key NAME...`: one frame per key, pressed and released.
-Reply keys(Driver& d, const Driver::Args& a) {
-  if (a.empty()) return Reply::usage();
-  for (const std::string& name : a) {
-    InputFrame f;
-    if (!keyFrame(name, f)) return Reply::error(Driver::ErrorKind::Unknown, "key: unknown key '" + name + "'");
-    pressFor(d, f);
-  }
-  return Reply::ok({{"key", a}, {"focus", focusedPath()}});
-}
-
-// `pad BUTTON...`: one frame per pad button, pressed and released.
-Reply padButtons(Driver& d, const Driver::Args& a) {
-  if (a.empty()) return Reply::usage();
-  for (const std::string& name : a) {
-    PadButton b{};
-    if (!padButtonFromName(name, b)) return Reply::error(Driver::ErrorKind::Unknown, "pad: unknown button '" + name + "'");
-    InputFrame f;
-    f.pad.connected = true;
-    f.pad.held[static_cast<std::size_t>(b)] = f.pad.down[static_cast<std::size_t>(b)] = true;
-    pressFor(d, f);
-  }
-  return Reply::ok({{"pad", a}, {"focus", focusedPath()}});
-}
-
 }  // namespace
 
 void addInputCommands(Driver& d) {
+  using ErrorKind = Driver::ErrorKind;
   d.addCommand({"key", "key NAME...", "press and release keys one frame each (Tab, Shift+Tab, Return, Escape, DownArrow, ...)",
-                [&d](const Driver::Args& a, const std::string&) { return keys(d, a); }});
-  d.addCommand({"pad", "pad BUTTON...", "press and release pad buttons one frame each (A, B, DPadUp, DPadDown, ...)",
-                [&d](const Driver::Args& a, const std::string&) { return padButtons(d, a); }});
+                [&d](const Driver::Args& a, const std::string&) {
+    if (a.empty()) return Reply::usage("one key name or more");
+    for (const std::string& name : a) {
+      InputFrame f;
+      if (!keyFrame(name, f)) return Reply::error(ErrorKind::Unknown, "key: unknown key '" + Driver::excerpt(name) + "'");
+      pressFor(d, f);
+    }
+    return Reply::ok({{"key", a}, {"focus", focusedPath()}});
+  }});
+  d.addCommand({"pad", "pad BUTTON...", "press and release gamepad buttons one frame each (A, B, DPadUp, DPadDown, ...)",
+                [&d](const Driver::Args& a, const std::string&) {
+    if (a.empty()) return Reply::usage("one button name or more");
+    for (const std::string& name : a) {
+      PadButton b{};
+      if (!padButtonFromName(name, b)) return Reply::error(ErrorKind::Unknown, "pad: unknown button '" + Driver::excerpt(name) + "'");
+      InputFrame f;
+      f.pad.connected = true;
+      f.pad.held[static_cast<std::size_t>(b)] = f.pad.down[static_cast<std::size_t>(b)] = true;
+      pressFor(d, f);
+    }
+    return Reply::ok({{"pad", a}, {"focus", focusedPath()}});
+  }});
   d.addStateKey("focus", [] { return focusedPath(); });
 }
 

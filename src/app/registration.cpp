@@ -11,6 +11,7 @@
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/model/render_model.h"
+#include "platform/road/road.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/autopilot/autopilot.h"
@@ -48,6 +49,7 @@ void registerAllTypes() {
   registerVehicleComponents();
   registerPathFollower();
   registerAutopilot();
+  registerRoadTypes();
   registerGameInputTypes();
   registerServiceTypes();
   registerAdNetworks();

@@ -9,7 +9,7 @@
 
 namespace bd::art {
 
-// "white", "checker", "asphalt", "grass", "concrete", "wood", "stars".
+// "white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand".
 const std::vector<std::string>& textureNames();
 // False (and `out` left empty) for a name not in textureNames().
 bool makeTexture(std::string_view name, Picture& out);

@@ -95,11 +95,40 @@ glm::vec4 stars(float u, float v, int x, int y) {
   return {c, 1};
 }
 
+// Kerb blocks: red and white halves along v, a darker seam between blocks.
+glm::vec4 kerb(float u, float v, int, int) {
+  const float along = std::fmod(v * 2.0f, 1.0f);
+  glm::vec3 c = v < 0.5f ? glm::vec3(0.86f, 0.12f, 0.10f) : glm::vec3(0.94f, 0.94f, 0.92f);
+  if (along < 0.03f || along > 0.97f) c *= 0.6f;
+  c *= 0.92f + 0.08f * (1.0f - std::abs(u - 0.5f) * 2.0f);
+  return {c, 1};
+}
+
+// Rock: layered grey-brown strata broken up by noise.
+glm::vec4 rock(float u, float v, int x, int y) {
+  const float n = noise::tiledFbm({u * 6, v * 6}, 6, 5, 61);
+  const float strata = std::sin((v * 10.0f + n * 2.0f) * 3.14159f) * 0.5f + 0.5f;
+  const float speck = noise::hash(x, y, 62);
+  glm::vec3 c = glm::mix(glm::vec3(0.36f, 0.31f, 0.27f), glm::vec3(0.58f, 0.53f, 0.47f), n * 0.7f + strata * 0.3f);
+  c *= 0.9f + speck * 0.15f;
+  return {c, 1};
+}
+
+// Sand: warm, with faint ripples.
+glm::vec4 sand(float u, float v, int x, int y) {
+  const float n = noise::tiledFbm({u * 8, v * 8}, 8, 4, 71);
+  const float ripple = std::sin((v * 24.0f + n * 3.0f) * 3.14159f) * 0.5f + 0.5f;
+  const float grain = noise::hash(x, y, 72);
+  glm::vec3 c = glm::mix(glm::vec3(0.78f, 0.62f, 0.40f), glm::vec3(0.93f, 0.80f, 0.58f), n);
+  c *= 0.93f + ripple * 0.05f + grain * 0.06f;
+  return {c, 1};
+}
+
 }  // namespace
 
 const std::vector<std::string>& textureNames() {
-  static const std::vector<std::string> names{"white", "checker", "asphalt", "grass",
-                                              "concrete", "wood", "stars"};
+  static const std::vector<std::string> names{"white", "checker", "asphalt", "grass", "concrete",
+                                              "wood",  "stars",   "kerb",    "rock",  "sand"};
   return names;
 }
 
@@ -112,6 +141,9 @@ bool makeTexture(std::string_view name, Picture& out) {
   else if (name == "concrete") out = paint(kSize, concrete);
   else if (name == "wood") out = paint(kSize, wood);
   else if (name == "stars") out = paint(kSize, stars);
+  else if (name == "kerb") out = paint(kSize, kerb);
+  else if (name == "rock") out = paint(kSize, rock);
+  else if (name == "sand") out = paint(kSize, sand);
   return !out.empty();
 }
 

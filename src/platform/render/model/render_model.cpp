@@ -18,7 +18,7 @@ std::shared_ptr<Texture2D> Texture2D::fromPixels(std::string name, int w, int h,
 
 ArtCatalogue& ArtCatalogue::get() {
   static ArtCatalogue c{
-      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars"},
+      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand"},
       {"sky_day", "sky_dusk", "sky_night_city", "sky_space"},
       {"Standard", "Unlit", "Track/Galaxy", "Track/City", "Skybox/Cubemap", "UI/MenuBlur"},
   };
@@ -140,6 +140,10 @@ Color& RenderSettings::fogColor() {
 bool& RenderSettings::fog() {
   static bool f = true;
   return f;
+}
+Color& RenderSettings::ambientLight() {
+  static Color c{0.38f, 0.40f, 0.46f, 1};
+  return c;
 }
 
 namespace {

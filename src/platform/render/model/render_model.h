@@ -6,6 +6,7 @@
 #include "platform/core/asset_registry.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
+#include "platform/render/mesh_builder.h"
 
 #include <map>
 #include <memory>
@@ -111,6 +112,9 @@ class MeshRenderer : public Behaviour {
   std::shared_ptr<Material> material;
   Color tint{1, 1, 1, 1};  // multiplies the material's colour
   bool castShadows = true;
+  // A mesh made by code (a road stretch, merged scenery), drawn in place of `mesh` when set. Set by
+  // code only, never read from a scene file; shared, so the renderer uploads it once.
+  std::shared_ptr<const MeshData> generated;
   static void describe(TypeBuilder<MeshRenderer>& t);
 };
 
@@ -143,6 +147,9 @@ class RenderSettings {
   static std::shared_ptr<Material>& skybox();
   static Color& fogColor();
   static bool& fog();
+  // The light that reaches every surface from all sides (the shaded side of things): bright by day,
+  // dark at night.
+  static Color& ambientLight();
 };
 
 // Registers the render model's types, the "materials" section of scene files and the sky setting.

@@ -36,7 +36,8 @@ struct LightView {
 
 struct MeshItem {
   MeshKind kind = MeshKind::Box;
-  // A mesh of a model read from a file, drawn instead of the kind at its own size.
+  // A mesh given as data (made by code, or read from a model file), drawn instead of the kind at
+  // its own size.
   std::shared_ptr<const MeshData> data;
   glm::vec3 size{1};  // metres
   int steps = 8;      // stairs only
@@ -75,6 +76,7 @@ struct SceneFrame {
   std::shared_ptr<Material> sky;  // the scene's sky material, or none
   bool fog = true;
   glm::vec4 fogColor{0.6f, 0.7f, 0.8f, 1};
+  glm::vec3 ambient{0.38f, 0.40f, 0.46f};
   double time = 0;  // real seconds since start, for the animated looks
   std::vector<MeshItem> meshes;
   std::vector<UiItem> ui;

@@ -22,7 +22,7 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer), m_textu
 SceneRenderer::~SceneRenderer() {
   if (g_active == this) g_active = nullptr;
   for (auto& [key, m] : m_meshes) m_renderer.releaseMesh(m.id);
-  for (auto& [key, m] : m_modelMeshes)
+  for (auto& [key, m] : m_dataMeshes)
     if (m.id) m_renderer.releaseMesh(m.id);
 }
 
@@ -47,21 +47,13 @@ FrameSetup SceneRenderer::frameSetup(const SceneFrame& frame) {
   }
   s.fog = frame.fog;
   s.fogColor = frame.fogColor;
+  s.ambientColor = frame.ambient;
   s.time = static_cast<float>(frame.time);
   return s;
 }
 
 MeshId SceneRenderer::meshFor(const MeshItem& item) {
-  if (item.data) {
-    CachedModelMesh& c = m_modelMeshes[item.data.get()];
-    if (c.data.lock() != item.data) {  // new, or a new mesh at an old address
-      if (c.id) m_renderer.releaseMesh(c.id);
-      c.data = item.data;
-      c.id = item.data->indices.empty() ? MeshId{} : m_renderer.uploadMesh(*item.data);
-    }
-    c.lastFrame = m_frame;
-    return c.id;
-  }
+  if (item.data) return dataMeshFor(item.data);
   const int steps = item.kind == MeshKind::Stairs ? item.steps : 0;
   const MeshKey key{static_cast<int>(item.kind), item.size.x, item.size.y, item.size.z, steps};
   auto it = m_meshes.find(key);
@@ -73,6 +65,18 @@ MeshId SceneRenderer::meshFor(const MeshItem& item) {
   }
   it->second.lastFrame = m_frame;
   return it->second.id;
+}
+
+MeshId SceneRenderer::dataMeshFor(const std::shared_ptr<const MeshData>& data) {
+  CachedDataMesh& c = m_dataMeshes[data.get()];
+  // The same address may come back for new data after the old was freed: the weak pointer tells.
+  if (c.data.lock() != data) {
+    if (c.id) m_renderer.releaseMesh(c.id);
+    c.data = data;
+    c.id = data->indices.empty() ? MeshId{} : m_renderer.uploadMesh(*data);
+  }
+  c.lastFrame = m_frame;
+  return c.id;
 }
 
 const MaterialParams& SceneRenderer::paramsFor(const std::shared_ptr<Material>& material) {
@@ -96,10 +100,11 @@ void SceneRenderer::dropUnusedMeshes() {
       ++it;
     }
   }
-  for (auto it = m_modelMeshes.begin(); it != m_modelMeshes.end();) {
-    if (it->second.lastFrame + kMeshKeepFrames < m_frame || it->second.data.expired()) {
+  for (auto it = m_dataMeshes.begin(); it != m_dataMeshes.end();) {
+    // Meshes given as data go as soon as their data has gone (the level or model that made them was unloaded).
+    if (it->second.data.expired() || it->second.lastFrame + kMeshKeepFrames < m_frame) {
       if (it->second.id) m_renderer.releaseMesh(it->second.id);
-      it = m_modelMeshes.erase(it);
+      it = m_dataMeshes.erase(it);
     } else {
       ++it;
     }

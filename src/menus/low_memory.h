@@ -1,0 +1,26 @@
+#pragma once
+// The low-memory fallback: once initilize() has run (the remote configuration calls it when its
+// low-quality flag is set), every low-memory notice of the system asks for a screen of four fifths
+// the present width and height (rounded down), not full screen. One object lives for the whole
+// run, kept across scene loads.
+#include "platform/core/registry.h"
+
+namespace bd {
+
+class LowMemory : public Behaviour {
+ public:
+  static inline Ref<LowMemory> instance;
+
+  void initilize();
+  void OnLowMemory();
+  bool subscribed() const { return m_subscribed; }
+
+  void onCreate() override;
+  void onDestroy() override;
+  static void describe(TypeBuilder<LowMemory>& t);
+
+ private:
+  bool m_subscribed = false;
+};
+
+}  // namespace bd

@@ -280,11 +280,13 @@ class Bus:
 
     # -- the shell ------------------------------------------------------------------------------
     def shell(self, profile, colour, roof_radius=0.25, corner_radius=0.2, arches=(), arch_colour="arch",
-              corner_steps=3, roof_steps=3, span=None, width=None):
+              corner_steps=3, roof_steps=3, span=None, width=None, bands=()):
         """The body: the side outline `profile` ((y, z) points anticlockwise seen from the right,
         wheel arches cut in where `arches` ((y, wheel centre z, radius)) say), rounded at the roof
         and at the corners seen from above. `span` (rear y, front y) and `width` default to the
-        bus's; a bus of two sections has two shells."""
+        bus's; a bus of two sections has two shells. `bands` ((z from, z to, colour)) paint the
+        shell itself all round between two heights, so a two-tone livery or a rub rail follows the
+        wheel arches instead of covering them."""
         self.arches += list(arches)
         outline = []
         bottom = [p for p in profile]
@@ -314,6 +316,9 @@ class Bus:
         bm = self.body.bm
         tmp = bmesh.new()
         tmp.from_mesh(me)
+        for z in sorted({z for (lo, hi, _) in bands for z in (lo, hi)}):
+            geom = tmp.verts[:] + tmp.edges[:] + tmp.faces[:]
+            bmesh.ops.bisect_plane(tmp, geom=geom, plane_co=(0.0, 0.0, z), plane_no=(0.0, 0.0, 1.0))
         bmesh.ops.recalc_face_normals(tmp, faces=tmp.faces)
         tmp_me = bpy.data.meshes.new("shell_tmp")
         tmp.to_mesh(tmp_me)
@@ -324,9 +329,14 @@ class Bus:
         self.body.paint(faces, colour)
         for f in faces:
             c = f.calc_center_median()
-            for (y, zc, r) in arches:
-                if abs(c.y - y) < r + 0.02 and c.z < zc + r + 0.02 and abs(f.normal.x) < 0.7:
-                    self.body.paint([f], arch_colour)
+            in_arch = any(abs(c.y - y) < r + 0.02 and c.z < zc + r + 0.02 and abs(f.normal.x) < 0.7
+                          for (y, zc, r) in arches)
+            if in_arch:
+                self.body.paint([f], arch_colour)
+                continue
+            for (lo, hi, band) in bands:
+                if lo <= c.z <= hi and abs(f.normal.z) < 0.6:
+                    self.body.paint([f], band)
         return faces
 
     # -- where surfaces are ----------------------------------------------------------------------

@@ -82,7 +82,7 @@ const std::vector<std::vector<Livery>> kLiveries = {
     {{"red", hue(350, 10, 0.6f, 0.3f), 0.22f}},
     {{"school-bus yellow-orange", hue(34, 46, 0.8f, 0.5f), 0.3f}, {"black bumpers and rails", dark(0.12f), 0.06f}},
     {{"white", pale(0.6f), 0.1f}, {"grey", greyish(0.3f, 0.5f), 0.1f}},
-    {{"green", hue(100, 150, 0.5f, 0.3f), 0.08f}, {"white", pale(0.6f), 0.12f}},
+    {{"green", hue(100, 150, 0.5f, 0.3f), 0.06f}, {"white", pale(0.6f), 0.12f}},
     {{"dark blue", hue(215, 240, 0.6f, 0.15f, 0.45f), 0.18f}},
     {{"orange", hue(18, 32, 0.8f, 0.45f), 0.15f}},
     {{"cream", hue(38, 55, 0.12f, 0.55f), 0.12f}, {"maroon", hue(345, 10, 0.6f, 0.2f, 0.45f), 0.15f}},

@@ -420,6 +420,36 @@ class Bus:
         y = pick((z0 + z1) / 2.0, profile) + end * depth / 2.0
         return self.body.box(((x0 + x1) / 2.0, y, (z0 + z1) / 2.0), (x1 - x0, depth, z1 - z0), colour, mat)
 
+    # -- the ends of a low-floor city bus ----------------------------------------------------------
+    def city_front(self, profile, band="band"):
+        """A city bus's front: the windscreen in a dark frame, the lit route sign over it, lamps and
+        indicators low in the corners, the bumper, the plate and the mirrors."""
+        y = self.front_y(1.0, profile)
+        self.end_panel(1, profile, -1.1, 1.1, 1.0, 2.62, "glass", "Glass")
+        self.end_panel(1, profile, -1.12, 1.12, 0.94, 2.72, band, out=EPS * 0.5)
+        self.end_panel(1, profile, -0.9, 0.9, 2.66, 2.9, "sign", "Lamps", out=EPS * 1.2)
+        for s in (-1, 1):
+            x0, x1 = sorted((s * 0.7, s * 1.07))
+            self.end_panel(1, profile, x0, x1, 0.55, 0.74, "lamp", "Lamps")
+            x0, x1 = sorted((s * 0.52, s * 0.66))
+            self.end_panel(1, profile, x0, x1, 0.55, 0.74, "indicator")
+        self.end_box(1, profile, -1.22, 1.22, 0.3, 0.48, 0.1, "trim")
+        self.end_panel(1, profile, -0.26, 0.26, 0.5, 0.62, "plate", out=EPS * 1.2)
+        self.mirrors(y, 2.92)
+
+    def city_rear(self, profile):
+        """A city bus's back: the rear window, the engine grille, tail lights with indicators over
+        them and brake lights on top of them, the plate and the bumper."""
+        self.end_panel(-1, profile, -0.95, 0.95, 1.95, 2.6, "glass", "Glass")
+        self.end_panel(-1, profile, -0.8, 0.8, 0.52, 1.3, "grille")
+        tails = [(0.86, 1.1, 0.9, 1.4), (-1.1, -0.86, 0.9, 1.4)]
+        for (x0, x1, z0, z1) in tails:
+            self.end_panel(-1, profile, x0, x1, z0, z1, "tail")
+            self.end_panel(-1, profile, x0, x1, z1 + 0.04, z1 + 0.16, "indicator")
+        self.brake_lights(profile, tails)
+        self.end_panel(-1, profile, -0.26, 0.26, 0.36, 0.48, "plate", out=EPS * 1.2)
+        self.end_box(-1, profile, -1.22, 1.22, 0.3, 0.46, 0.1, "trim")
+
     # -- lights ----------------------------------------------------------------------------------
     def brake_lights(self, profile, spots):
         """Brake lights over the tail lights at `spots` ((x0, x1, z0, z1)): bright red, lit."""

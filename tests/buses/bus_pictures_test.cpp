@@ -128,8 +128,8 @@ class BusPicturesTest : public CoreTest {
     PhysicsSystem::get().resetForTests();
   }
 
-  // Shows bus n alone, standing on the floor at the origin, facing +Z.
-  SceneObject* standAlone(int n) {
+  // Shows bus n alone, standing on the floor at the origin, facing +Z; lo and hi bound its body.
+  SceneObject* standAlone(int n, glm::vec3& lo, glm::vec3& hi) {
     SceneObject* shown = nullptr;
     for (int i = 0; i < 9; ++i) {
       SceneObject* b = findObject("Vehicles/Bus " + std::to_string(i));
@@ -140,6 +140,7 @@ class BusPicturesTest : public CoreTest {
     auto* vc = shown->getBehaviour<VehicleController>();
     vc->place({0, vc->wheelRadius + 0.05f, 0}, 0);
     frames(90);  // settles on its springs
+    bodyBounds(shown, lo, hi);
     return shown;
   }
   // The bus body's box in the world.
@@ -208,10 +209,9 @@ class BusPicturesTest : public CoreTest {
 TEST_F(BusPicturesTest, EveryBusShowsItsLiveryFromTheSideAndCanBeSeenFromItsCameras) {
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
-    SceneObject* bus = standAlone(n);
-    ASSERT_NE(bus, nullptr);
     glm::vec3 lo, hi;
-    bodyBounds(bus, lo, hi);
+    SceneObject* bus = standAlone(n, lo, hi);
+    ASSERT_NE(bus, nullptr);
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float length = hi.z - lo.z;
     const std::string stem = "bus_" + std::to_string(n) + "_";
@@ -254,10 +254,8 @@ TEST_F(BusPicturesTest, BrakeLightsGlowOnlyWhileTheBusBrakes) {
   const auto brightRed = [](glm::vec4 c) { return c.r > 0.85f && c.g < 0.35f && c.b < 0.35f; };
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
-    SceneObject* bus = standAlone(n);
-    ASSERT_NE(bus, nullptr);
     glm::vec3 lo, hi;
-    bodyBounds(bus, lo, hi);
+    ASSERT_NE(standAlone(n, lo, hi), nullptr);
     aim({0, 1.7f, lo.z - 7.0f}, {0, 1.4f, lo.z});
     const Picture off = shoot("bus_" + std::to_string(n) + "_rear.png");
     VehicleController::setInputOverride(DriveInput{0, 0, 0, 1});  // the handbrake: lights, no motion

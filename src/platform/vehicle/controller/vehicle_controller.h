@@ -2,8 +2,10 @@
 // The vehicle controller on each bus: engine, speed (km/h) and maximum speed, pedals and steering
 // from touch controls, a steering wheel, tilt, the keyboard or a gamepad, the engine sound, the
 // ground probe, the drag rule and the speed bar. Its camera has a third-person and a fixed mode.
-// What it needs from the game (the brake-zone flag, the ground mask, where to record the last
-// position over the fail-zone surfaces, ...) comes through VehicleGameLink, which the app fills.
+// A bus's top speed, engine and brakes come from its garage bars (platform/vehicle/handling.h),
+// its wheels from where its look puts them. What it needs from the game (the brake-zone flag, the
+// ground mask, where to record the last position over the fail-zone surfaces, the upgrade's bar
+// points, ...) comes through VehicleGameLink, which the app fills.
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/registry.h"

@@ -1,8 +1,8 @@
 // Every bus in a window, as a player sees it: from the follow camera, from the passenger's seat
-// and from the side, drawn by the game's renderer under a virtual display. The side view must
-// show the bus's livery colours, and the brake lights must glow when the bus brakes. The PNGs
-// are written to BD_SCREENSHOT_DIR (bus_N_follow.png, bus_N_passenger.png, bus_N_side.png,
-// bus_N_rear.png, bus_N_rear_braking.png) to be looked at.
+// and from the side (and from ahead), drawn by the game's renderer under a virtual display. The
+// side view must show the bus's livery colours, and the brake lights must glow when the bus
+// brakes. The PNGs are written to BD_SCREENSHOT_DIR (bus_N_follow.png, bus_N_passenger.png,
+// bus_N_side.png, bus_N_front.png, bus_N_rear.png, bus_N_rear_braking.png) to be looked at.
 #include "../core/core_fixture.h"
 #include "../support/picture_checks.h"
 
@@ -226,6 +226,11 @@ TEST_F(BusPicturesTest, EveryBusShowsItsLiveryFromTheSideAndCanBeSeenFromItsCame
       const int hits = countPixels(side, r, l.test);
       EXPECT_GE(float(hits), l.share * float(area(r))) << l.name << ": " << hits << " of " << area(r) << " pixels";
     }
+
+    // From ahead on the right, as the level's fixed cameras and the garage see it.
+    aim({hi.x + 3.5f, 2.2f, hi.z + 4.5f}, {0, centre.y, hi.z - 2.0f});
+    const Picture ahead = shoot(stem + "front.png");
+    EXPECT_GT(changedPixels(ahead, bus, {0, 0, 1280, 720}), 1280 * 720 / 16) << "the bus hardly shows from ahead";
 
     // From the game's follow camera: behind and above, the bus in the middle of the picture.
     auto* followCam = findObject("Camera")->getBehaviour<VehicleCamera>();

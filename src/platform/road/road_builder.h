@@ -35,7 +35,7 @@ struct RoadScenery {
   float from = 0.0f, to = 0.0f, spacing = 30.0f;
   int count = 10;
   RoadSide side = RoadSide::Both;
-  float offset = 8.0f, spread = 12.0f, height = 0.0f, scale = 1.0f, lit = 0.6f;
+  float offset = 8.0f, spread = 12.0f, height = 0.0f, scale = 1.0f;
   int seed = 1;
   bool solid = true;  // what stands on the ground can be hit
   static void describe(TypeBuilder<RoadScenery>& t);

@@ -92,6 +92,7 @@ void Road::describe(TypeBuilder<Road>& t) {
       .field("barrierWidth", &Road::barrierWidth)
       .field("endWalls", &Road::endWalls)
       .field("surfaceLayer", &Road::surfaceLayer)
+      .field("objectWidth", &Road::objectWidth)
       .field("surfaceMaterial", &Road::surfaceMaterial)
       .field("rampMaterial", &Road::rampMaterial)
       .field("sideMaterial", &Road::sideMaterial)
@@ -237,6 +238,8 @@ void Road::placeMarkers() {
     if (p.kind == PieceKind::Checkpoint) local.y += kCheckpointLift;
     o->transform().setPositionAndRotation(road.transformPoint(local), roadRot * poseRotation(pl.yaw, pl.pitch));
     if (p.kind == PieceKind::Zone) o->transform().setLocalScale({pl.width, 1.0f, std::max(pl.length, 0.5f)});
+    if (p.kind == PieceKind::Checkpoint || p.fit)
+      o->transform().setLocalScale({pl.width / std::max(objectWidth, 1.0f), 1.0f, 1.0f});
   }
   for (const JumpPlan& j : m_layout.jumps)
     if (SceneObject* o = pieces[static_cast<std::size_t>(j.piece)].object.get()) layJump(j, *o);

@@ -100,6 +100,7 @@ void RoadPiece::describe(TypeBuilder<RoadPiece>& t) {
       .field("ahead", &RoadPiece::ahead)
       .field("turn", &RoadPiece::turn)
       .field("side", &RoadPiece::side)
+      .field("fit", &RoadPiece::fit)
       .field("object", &RoadPiece::object);
 }
 

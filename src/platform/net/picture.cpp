@@ -176,13 +176,4 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   return out;
 }
 
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba) {
-  DecodedPicture p = decodePicture(std::span<const unsigned char>(bytes));
-  if (!p.ok) return false;
-  width = p.width;
-  height = p.height;
-  rgba = std::move(p.rgba);
-  return true;
-}
-
 }  // namespace bd

@@ -37,7 +37,4 @@ PictureHeader readPictureHeader(std::span<const unsigned char> bytes);
 
 DecodedPicture decodePicture(std::span<const unsigned char> bytes, const PictureLimits& limits = {});
 
-// The same, in the form older callers use: false when the bytes are no acceptable picture.
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba);
-
 }  // namespace bd

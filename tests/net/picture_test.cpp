@@ -49,6 +49,14 @@ Bytes cut(Bytes b, std::size_t n) {
 
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
+// A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold.
+Bytes pngWithAnOversizedLaterChunk() {
+  Bytes b = pngOf(8, 8);
+  const Bytes bogus = {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60};
+  b.insert(b.end() - 12, bogus.begin(), bogus.end());  // before IEND
+  return b;
+}
+
 TEST(Picture, HostileInputsAreRefusedWithAReason) {
   const struct {
     const char* what;
@@ -64,6 +72,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a JPEG header claiming 60000 x 60000", jpegWithSize(60000, 60000), "dimensions too large"},
       {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
+      {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(), "runs past the end"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

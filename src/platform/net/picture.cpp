@@ -96,42 +96,43 @@ std::size_t pngRawBytes(std::span<const unsigned char> b, const PictureHeader& h
   return total;
 }
 
-// Inflates the PNG's IDAT stream into a small scratch buffer, counting, and stops as soon as it
-// unpacks to more than the image can hold: the compression bomb is caught without the memory.
-bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) {
+// Walks every chunk up to IEND and inflates the IDAT stream into a small scratch buffer, counting:
+// a chunk that claims more bytes than the file holds (the decoder would size a buffer by it) or
+// data that unpacks to more than the image can hold (the compression bomb) is caught without the
+// memory. Returns why the data is refused, or nothing.
+const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawBytes) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit(&z) != Z_OK) return "PNG data cannot be checked";
   unsigned char scratch[16384];
   std::size_t produced = 0;
-  bool ok = true, ended = false;
-  std::size_t i = 8;
-  while (ok && !ended && i + 12 <= b.size()) {
+  const char* problem = nullptr;
+  bool ended = false;
+  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
     if (length > b.size() - i - 12) {
-      ok = false;
+      problem = "PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;
-      while (z.avail_in > 0 && ok && !ended) {
+      while (z.avail_in > 0 && !problem && !ended) {
         z.next_out = scratch;
         z.avail_out = sizeof scratch;
         const int rc = inflate(&z, Z_NO_FLUSH);
         produced += sizeof scratch - z.avail_out;
-        if (produced > rawBytes) ok = false;
-        if (rc == Z_STREAM_END) ended = true;
-        else if (rc != Z_OK && rc != Z_BUF_ERROR) ok = false;
-        else if (rc == Z_BUF_ERROR && z.avail_in > 0) ok = false;
+        if (produced > rawBytes || (rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) ||
+            (rc == Z_BUF_ERROR && z.avail_in > 0))
+          problem = "PNG data does not match its dimensions";
+        ended = rc == Z_STREAM_END;
       }
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      break;
     }
     i += 12 + length;
   }
   inflateEnd(&z);
-  return ok;
+  return problem;
 }
 
 DecodedPicture refusePicture(std::string why) {
@@ -158,7 +159,7 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   if (header.format == PictureFormat::Png) {
     const std::size_t raw = pngRawBytes(bytes, header);
     if (raw == 0) return refusePicture("unsupported PNG colour type");
-    if (!pngDataFitsItsSize(bytes, raw)) return refusePicture("PNG data does not match its dimensions");
+    if (const char* problem = pngDataProblem(bytes, raw)) return refusePicture(problem);
   }
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

@@ -126,8 +126,6 @@ void PushService::subscribeToTopic(const std::string& topic) {
   m_lastPoll = kNeverPolled;
 }
 
-std::set<std::string> PushService::topics() const { return m_topics; }
-
 void PushService::deliver(PushMessage message) {
   const int generation = m_generation;
   main_thread::post([message = std::move(message), generation] {

@@ -62,10 +62,8 @@ class PushService {
   void unsubscribeToken(T* owner, void (T::*method)(std::string, std::string)) {
     removeTokenHandler(detail::keyOf(owner, method));
   }
-  std::size_t tokenHandlerCount() const { return m_tokenHandlers.size(); }
 
   void subscribeToTopic(const std::string& topic);
-  std::set<std::string> topics() const;
   int topicRequests() const { return m_topicRequests; }
 
   // The device's registration token (made and kept on first use).
@@ -76,7 +74,6 @@ class PushService {
   // Starts polling the services server (idempotent): one request at a time, `pollSeconds` of
   // the runtime's real time apart.
   void startPolling();
-  bool polling() const { return m_polling; }
   double pollSeconds = 1.0;
   int messagesFromServer() const { return m_fromServer; }
 

@@ -30,6 +30,15 @@ bool pressStartsOnControl(Vec2 referencePoint) { return UiSystem::get().hitTest(
 
 void VehicleCameraController::onActivate() {
   m_transform = &transform();
+  // A rig with a camera of its own takes the view over from where the main camera stands, so
+  // the picture does not jump when it starts.
+  Camera* own = object().getBehaviour<Camera>();
+  if (Camera* main = Camera::main(); own && main && main != own) {
+    Vec3 p;
+    Quat q;
+    main->transform().worldPose(p, q);
+    transform().setPositionAndRotation(p, q);
+  }
   // The orbit starts from wherever the camera looks now.
   m_orbitDistance = orbitSettings.distance;
   const Quat now = transform().rotation();

@@ -42,7 +42,7 @@ OrbitAxes OrbitInput::read(const InputFrame& frame, float seconds, StartsOnContr
   for (const PointerSample& p : frame.pointers) {
     if (p.id == 0 || !p.held) continue;  // the mouse already moves the axes
     auto known = m_fingers.find(p.id);
-    if (known == m_fingers.end()) {
+    if (known == m_fingers.end() || p.pressed) {  // a new touch, even under a number seen before
       // A drag joins when it begins off the controls; a finger on a pedal never turns the view.
       if (!p.pressed || startsOnControl(p.pressPosition)) continue;
       still[p.id] = p.position;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/scene_loader.h"
+#include "track/track.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/model/model_renderer.h"
@@ -107,6 +108,7 @@ class BusPicturesTest : public CoreTest {
     ASSERT_TRUE(ready) << "no window or GL 3.3 context; run under xvfb-run";
     registerUiModel();
     registerVehicleComponents();
+    registerTrackTypes();  // the game's own behaviours on the bus (its high brake light)
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     PhysicsSystem::get().resetForTests();
     Runtime::get().setPhysics(&PhysicsSystem::get());

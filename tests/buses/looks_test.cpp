@@ -7,6 +7,7 @@
 
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/scene_loader.h"
+#include "track/track.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/model/model_renderer.h"
 #include "platform/ui/ui.h"
@@ -56,6 +57,7 @@ class LooksTest : public test::CoreTest {
     CoreTest::SetUp();
     registerUiModel();
     registerVehicleComponents();
+    registerTrackTypes();  // the game's own behaviours on the bus (its high brake light)
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     SceneLoader::setAssetsRoot(kAssets);
     std::string error;

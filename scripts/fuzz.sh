@@ -10,7 +10,7 @@ if ! dpkg-query -W -f='${Status}' clang libclang-rt-14-dev 2>/dev/null | grep -q
   $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
 fi
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=OFF
-for t in fuzz_scene fuzz_driver fuzz_picture; do
+for t in fuzz_scene fuzz_driver fuzz_picture fuzz_model; do
   corpus="$root/build-fuzz/corpus-$t"
   mkdir -p "$corpus"
   cp -n "$root"/fuzz/corpus/*/* "$corpus"/ 2>/dev/null || true

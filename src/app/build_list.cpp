@@ -4,10 +4,14 @@
 
 #include "level/level_data.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
 
 namespace bd {
 
 void setBuildList(const std::filesystem::path& assets) {
+  // The scenes' includes and models stay inside the assets folder (a scene shares prefabs and
+  // models across its folders: the garage and the gameplay scene show the same buses).
+  SceneLoader::setAssetsRoot(assets);
   const auto scene = [&](const char* file) { return assets / "scenes" / file; };
   const auto ifThere = [&](const char* f) {
     std::error_code ec;

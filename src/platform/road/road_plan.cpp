@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kPi = 180.0f * kDegToRad;
 constexpr float kStraightStep = 5.0f;  // metres between samples on a level straight
-constexpr float kSlopeStep = 2.0f;     // on anything that climbs, drops or leans
-constexpr float kArcStepDeg = 3.0f;    // degrees of turn between samples on a curve
+constexpr float kSlopeStep = 3.0f;     // on anything that climbs, drops or leans
+constexpr float kArcStepDeg = 4.5f;    // degrees of turn between samples on a curve
 
 // 0 → 0, 1 → 1 with no slope at either end, so pieces meet without a kink.
 float ease(float t) { return 0.5f - 0.5f * std::cos(kPi * t); }
@@ -100,6 +100,7 @@ void RoadPiece::describe(TypeBuilder<RoadPiece>& t) {
       .field("ahead", &RoadPiece::ahead)
       .field("turn", &RoadPiece::turn)
       .field("side", &RoadPiece::side)
+      .field("fit", &RoadPiece::fit)
       .field("object", &RoadPiece::object);
 }
 
@@ -158,6 +159,26 @@ std::vector<std::pair<int, int>> RoadLayout::stretches() const {
     }
   }
   if (start >= 0) out.emplace_back(start, static_cast<int>(samples.size()) - 1);
+  return out;
+}
+
+std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom) {
+  std::vector<std::pair<float, float>> out;
+  const auto& xs = layout.samples;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (std::size_t j = i + 1; j < xs.size(); ++j) {
+      const RoadSample& a = xs[i];
+      const RoadSample& b = xs[j];
+      const float reach = (a.width + b.width) * 0.5f + 2.0f;  // both halves and a barrier each
+      if (b.s - a.s < reach * 2.0f) continue;                  // neighbours along the road
+      if (std::abs(a.position.y - b.position.y) >= headroom) continue;
+      const float dx = a.position.x - b.position.x, dz = a.position.z - b.position.z;
+      if (dx * dx + dz * dz < reach * reach) {
+        out.emplace_back(a.s, b.s);
+        break;  // one report per sample is enough
+      }
+    }
+  }
   return out;
 }
 

@@ -8,13 +8,13 @@
 
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/scene_loader.h"
-#include "track/track.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/model/model_renderer.h"
 #include "platform/render/scene/render_session.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/track.h"
 
 #include <glm/geometric.hpp>
 
@@ -107,8 +107,8 @@ class BusPicturesTest : public CoreTest {
     CoreTest::SetUp();
     ASSERT_TRUE(ready) << "no window or GL 3.3 context; run under xvfb-run";
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     registerVehicleComponents();
-    registerTrackTypes();  // the game's own behaviours on the bus (its high brake light)
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     PhysicsSystem::get().resetForTests();
     Runtime::get().setPhysics(&PhysicsSystem::get());

@@ -5,8 +5,8 @@
 #include "../physics_scene/physics_fixture.h"
 
 #include "platform/core/scene_loader.h"
-#include "track/track.h"
 #include "platform/ui/ui.h"
+#include "track/track.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ class HandlingTest : public test::PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     registerUiModel();
-    registerTrackTypes();  // the game's own behaviours on the bus (its high brake light)
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     SceneLoader::setAssetsRoot(kAssets);
     std::string error;
     ASSERT_TRUE(SceneManager::get().loadFile(kAssets / "scenes/buses/showroom.json", "Showroom", 0, &error)) << error;

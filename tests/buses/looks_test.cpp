@@ -7,11 +7,11 @@
 
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/scene_loader.h"
-#include "track/track.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/model/model_renderer.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/track.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,8 +56,8 @@ class LooksTest : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     registerVehicleComponents();
-    registerTrackTypes();  // the game's own behaviours on the bus (its high brake light)
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     SceneLoader::setAssetsRoot(kAssets);
     std::string error;

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while (default 60 s).
-# Usage: scripts/fuzz.sh [SECONDS]      (BD_JOBS limits the build's parallel jobs)
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (BD_JOBS limits the build's parallel jobs)
+# With no TARGET every target of fuzz/CMakeLists.txt runs, one after the other.
 # Every library of the game is built with coverage and the address and undefined-behaviour
 # sanitizers, not only the targets' own files: the parsers under test live in those libraries.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
+shift || true
 jobs="${BD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  mapfile -t targets < <(sed -n 's/^bd_fuzz(\(fuzz_[a-z_]*\) .*/\1/p' "$root/fuzz/CMakeLists.txt")
+fi
 build="$root/build-fuzz"
 "$root/scripts/install-deps.sh"
 if ! dpkg-query -W -f='${Status}' clang libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed"; then
@@ -26,10 +33,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_scene fuzz_driver fuzz_picture
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 status=0
-for t in fuzz_scene fuzz_driver fuzz_picture; do
+for t in "${targets[@]}"; do
   corpus="$build/corpus-$t"
   mkdir -p "$corpus"
   cp -n "$root"/fuzz/corpus/"${t#fuzz_}"/* "$corpus"/ 2>/dev/null || true

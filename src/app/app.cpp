@@ -222,6 +222,7 @@ Driver::Json driverCommands() {
   addGameCommands(driver);
   addWindowCommands(driver);
   addInputCommands(driver);
+  addRemoteCommands(driver);
   return driver.help();
 }
 

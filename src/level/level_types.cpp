@@ -1,4 +1,5 @@
 // The registered names, fields and operations of level play.
+#include "level/environment_look.h"
 #include "level/level_properties.h"
 #include "level/level.h"
 
@@ -115,6 +116,8 @@ void registerLevelTypes() {
   r.add<RateUsControl>("RateUsControl");
   r.add<ShowActions>("ShowActions");
   r.add<LevelProperties>("LevelProperties");
+  registerEnvironmentTypes();
+  registerCameraTypes();
   // Track objects find the controller through the interface they know.
   LevelControl::setLocator([]() -> LevelControl* { return MainScript::Instance(); });
 }

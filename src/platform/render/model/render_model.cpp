@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/model/model_renderer.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ std::shared_ptr<Texture2D> Texture2D::fromPixels(std::string name, int w, int h,
 
 ArtCatalogue& ArtCatalogue::get() {
   static ArtCatalogue c{
-      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars"},
+      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand", "facade",
+       "facade_night", "foliage", "lamp", "lamp_night"},
       {"sky_day", "sky_dusk", "sky_night_city", "sky_space"},
       {"Standard", "Unlit", "Track/Galaxy", "Track/City", "Skybox/Cubemap", "UI/MenuBlur"},
   };
@@ -140,6 +142,10 @@ bool& RenderSettings::fog() {
   static bool f = true;
   return f;
 }
+Color& RenderSettings::ambientLight() {
+  static Color c{0.38f, 0.40f, 0.46f, 1};
+  return c;
+}
 
 namespace {
 
@@ -213,6 +219,7 @@ void registerRenderModel() {
   Registry& r = Registry::get();
   r.addEnum<MeshKind>("MeshKind", {{"box", 0}, {"wedge", 1}, {"cylinder", 2}, {"sphere", 3}, {"plane", 4}, {"stairs", 5}, {"none", 6}});
   r.add<MeshRenderer>("MeshRenderer");
+  r.add<ModelRenderer>("ModelRenderer");
   r.add<Camera>("Camera");
   r.add<Light>("Light");
 

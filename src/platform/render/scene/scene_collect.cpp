@@ -2,6 +2,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/model/model_renderer.h"
 #include "platform/render/scene/scene_frame.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ void collectWorld(SceneFrame& frame) {
   frame.fog = RenderSettings::fog();
   frame.fogColor = toVec4(RenderSettings::fogColor());
   frame.sky = RenderSettings::skybox();
+  const Color& ambient = RenderSettings::ambientLight();
+  frame.ambient = glm::vec3(ambient.r, ambient.g, ambient.b);
 
   if (Camera* cam = Camera::current()) {
     const Transform& t = cam->transform();
@@ -52,9 +55,19 @@ void collectWorld(SceneFrame& frame) {
 
   if (!frame.camera.found) return;  // nothing of the world shows without a camera
   for (MeshRenderer* mr : findObjectsOfType<MeshRenderer>()) {
-    if (!mr->isActiveAndEnabled() || mr->mesh == MeshKind::None) continue;
+    if (!mr->isActiveAndEnabled() || (mr->mesh == MeshKind::None && !mr->generated)) continue;
     const Transform& t = mr->transform();
     MeshItem item;
+    if (mr->generated) {
+      // Made by code: the maker chose whether it casts shadows (a road surface does not).
+      item.data = mr->generated;
+      item.model = t.localToWorld();
+      item.material = mr->material;
+      item.tint = toVec4(mr->tint);
+      item.castShadows = mr->castShadows;
+      frame.meshes.push_back(std::move(item));
+      continue;
+    }
     item.kind = mr->mesh;
     item.size = glm::max(mr->size, glm::vec3(0));
     item.steps = std::max(mr->steps, 1);
@@ -63,6 +76,22 @@ void collectWorld(SceneFrame& frame) {
     item.tint = toVec4(mr->tint);
     item.castShadows = mr->castShadows && !isGroundPiece(item.kind, item.size * glm::abs(t.lossyScale()));
     frame.meshes.push_back(std::move(item));
+  }
+  std::vector<ModelDraw> draws;
+  for (ModelRenderer* mr : findObjectsOfType<ModelRenderer>()) {
+    if (!mr->isActiveAndEnabled()) continue;
+    draws.clear();
+    collectModelDraws(*mr, mr->transform().localToWorld(), draws);
+    for (const ModelDraw& d : draws) {
+      MeshItem item;
+      item.kind = MeshKind::None;
+      item.data = d.mesh->data;
+      item.model = d.model;
+      item.material = d.material;
+      item.tint = toVec4(mr->tint);
+      item.castShadows = mr->castShadows;
+      frame.meshes.push_back(std::move(item));
+    }
   }
 }
 

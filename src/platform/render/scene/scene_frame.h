@@ -4,6 +4,7 @@
 // without a GL context. This header stays clear of the renderer's and the UI model's own headers
 // (the two define layout names of their own and cannot share a source file), so code on either
 // side can include it.
+#include "platform/render/mesh_builder.h"
 #include "platform/render/model/render_model.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -35,6 +36,9 @@ struct LightView {
 
 struct MeshItem {
   MeshKind kind = MeshKind::Box;
+  // A mesh given as data (made by code, or read from a model file), drawn instead of the kind at
+  // its own size.
+  std::shared_ptr<const MeshData> data;
   glm::vec3 size{1};  // metres
   int steps = 8;      // stairs only
   glm::mat4 model{1};  // the object's place in the world, without the mesh's size
@@ -72,13 +76,14 @@ struct SceneFrame {
   std::shared_ptr<Material> sky;  // the scene's sky material, or none
   bool fog = true;
   glm::vec4 fogColor{0.6f, 0.7f, 0.8f, 1};
+  glm::vec3 ambient{0.38f, 0.40f, 0.46f};
   double time = 0;  // real seconds since start, for the animated looks
   std::vector<MeshItem> meshes;
   std::vector<UiItem> ui;
 };
 
 // The 3-D part of the frame: the current camera, the first active light, the sky, fog and every
-// enabled mesh renderer of an active object.
+// enabled mesh and model renderer of an active object.
 void collectWorld(SceneFrame& frame);
 // The UI part: every graphic of the active canvases, back to front.
 void collectUi(SceneFrame& frame);

@@ -22,6 +22,8 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer), m_textu
 SceneRenderer::~SceneRenderer() {
   if (g_active == this) g_active = nullptr;
   for (auto& [key, m] : m_meshes) m_renderer.releaseMesh(m.id);
+  for (auto& [key, m] : m_dataMeshes)
+    if (m.id) m_renderer.releaseMesh(m.id);
 }
 
 SceneRenderer* SceneRenderer::active() { return g_active; }
@@ -45,11 +47,13 @@ FrameSetup SceneRenderer::frameSetup(const SceneFrame& frame) {
   }
   s.fog = frame.fog;
   s.fogColor = frame.fogColor;
+  s.ambientColor = frame.ambient;
   s.time = static_cast<float>(frame.time);
   return s;
 }
 
 MeshId SceneRenderer::meshFor(const MeshItem& item) {
+  if (item.data) return dataMeshFor(item.data);
   const int steps = item.kind == MeshKind::Stairs ? item.steps : 0;
   const MeshKey key{static_cast<int>(item.kind), item.size.x, item.size.y, item.size.z, steps};
   auto it = m_meshes.find(key);
@@ -61,6 +65,18 @@ MeshId SceneRenderer::meshFor(const MeshItem& item) {
   }
   it->second.lastFrame = m_frame;
   return it->second.id;
+}
+
+MeshId SceneRenderer::dataMeshFor(const std::shared_ptr<const MeshData>& data) {
+  CachedDataMesh& c = m_dataMeshes[data.get()];
+  // The same address may come back for new data after the old was freed: the weak pointer tells.
+  if (c.data.lock() != data) {
+    if (c.id) m_renderer.releaseMesh(c.id);
+    c.data = data;
+    c.id = data->indices.empty() ? MeshId{} : m_renderer.uploadMesh(*data);
+  }
+  c.lastFrame = m_frame;
+  return c.id;
 }
 
 const MaterialParams& SceneRenderer::paramsFor(const std::shared_ptr<Material>& material) {
@@ -80,6 +96,15 @@ void SceneRenderer::dropUnusedMeshes() {
     if (it->second.lastFrame + kMeshKeepFrames < m_frame) {
       if (it->second.id) m_renderer.releaseMesh(it->second.id);
       it = m_meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_dataMeshes.begin(); it != m_dataMeshes.end();) {
+    // Meshes given as data go as soon as their data has gone (the level or model that made them was unloaded).
+    if (it->second.data.expired() || it->second.lastFrame + kMeshKeepFrames < m_frame) {
+      if (it->second.id) m_renderer.releaseMesh(it->second.id);
+      it = m_dataMeshes.erase(it);
     } else {
       ++it;
     }

@@ -61,6 +61,10 @@ Route* Autopilot::route() const {
 
 std::vector<Autopilot::Point> Autopilot::points(const Route& r) const {
   std::vector<Point> out;
+  if (!r.waypoints.empty()) {
+    for (const RouteWaypoint& w : r.waypoints) out.push_back({w.position, w.yaw, w.targetSpeed, w.stop, w.holdSeconds});
+    return out;
+  }
   Transform& root = r.transform();
   float speed = 60.0f;
   for (int i = 0; i < root.childCount(); ++i) {

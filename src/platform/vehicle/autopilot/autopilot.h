@@ -19,9 +19,19 @@ class RoutePoint : public Behaviour {
   static void describe(TypeBuilder<RoutePoint>& t);
 };
 
+// One point of a route laid by code, in world space.
+struct RouteWaypoint {
+  Vec3 position{0, 0, 0};
+  float yaw = 0.0f;           // degrees: the heading to stand in at a stop
+  float targetSpeed = 60.0f;  // km/h from here to the next point
+  bool stop = false;
+  float holdSeconds = 0.0f;
+};
+
 class Route : public Behaviour {
  public:
   float arrivalRadius = 5.0f;  // metres: a point counts as reached this close
+  std::vector<RouteWaypoint> waypoints;  // set by code; when empty, the children are the points
   static void describe(TypeBuilder<Route>& t);
 };
 

@@ -209,11 +209,13 @@ std::string readAll(const std::filesystem::path& p) {
 void BM_GameplaySceneLoad(benchmark::State& state) {
   bench::startLevel(5);
   const auto dir = assetsDirectory() / "scenes" / "gameplay";
-  // Every file the scene is made of (the gameplay folder's), each parsed once, as the loader reads
-  // each once however often it is included.
+  // Every file the scene is made of, each parsed once (as the loader reads each once): the
+  // gameplay folder and the buses' looks.
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir.parent_path() / "buses"))
+    if (e.path().filename().string().rfind("look_", 0) == 0) files.push_back(e.path());
   double loadNs = 0, parseNs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -221,7 +223,7 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
     auto scene = SceneLoader::load(dir / "gameplay.json", "GamePlay", 7, error);
     auto t1 = Clock::now();
     std::size_t n = 0;
-    for (const auto& f : files) n += nlohmann::json::parse(readAll(f)).size();
+    for (const auto& f : files) n += nlohmann::json::parse(readAll(f), nullptr, true, true).size();
     auto t2 = Clock::now();
     if (!scene) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(n);

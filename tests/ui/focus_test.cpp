@@ -246,6 +246,17 @@ TEST_F(FocusTest, APanelOpeningOrClosingTakesTheFocusAlong) {
   EXPECT_EQ(focusedName(), "Ok");
   showPopup(false);
   EXPECT_EQ(focusedName(), "Left") << "back on the menu's starting control";
+
+  // A control that stays on screen but can no longer be pressed hands the focus on as Tab would.
+  focus().navigate(NavAction::Right);
+  ASSERT_EQ(focusedName(), "Middle");
+  static_cast<Button*>(control("Canvas/Middle"))->interactable = false;
+  focus().refresh();
+  EXPECT_EQ(focusedName(), "Right");
+  static_cast<Button*>(control("Canvas/Wide"))->interactable = false;
+  focus().focus(control("Canvas/Wide"));
+  focus().refresh();
+  EXPECT_EQ(focusedName(), "Back") << "after the last control, round to the first";
 }
 
 TEST_F(FocusTest, KeysAndPadButtonsReachTheFocus) {

@@ -139,7 +139,26 @@ void FocusNavigator::reset() {
 void FocusNavigator::refresh() {
   if (!m_showing) return;
   const std::vector<Control> controls = reachableControls();
-  if (!find(controls, m_focus.get(), true)) m_focus = startingControl(controls);
+  if (find(controls, m_focus.get(), true)) return;
+  // A control still on screen but no longer usable (the input mode just chosen) hands the focus on
+  // as Tab would; a control that went away with its panel, to the new screen's start.
+  const Selectable* old = m_focus.get();
+  if (old && old->object().activeInHierarchy()) {
+    const UiBox was = uiBoxOf(old->object());
+    const std::vector<const Control*> order = readingOrder(controls);
+    for (const Control* c : order) {
+      const bool sameRow = std::abs(centreOf(*c).y - was.center().y) <= std::min(c->h, was.h) * 0.5f;
+      if (sameRow ? c->x > was.x : centreOf(*c).y > was.center().y) {
+        m_focus = c->selectable;
+        return;
+      }
+    }
+    if (!order.empty()) {
+      m_focus = order.front()->selectable;
+      return;
+    }
+  }
+  m_focus = startingControl(controls);
 }
 
 bool FocusNavigator::move(NavAction action, const std::vector<Control>& controls) {

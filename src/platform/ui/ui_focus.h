@@ -45,7 +45,8 @@ class FocusNavigator {
   // Presses the topmost reachable button whose shortcut is `key`; false when there is none.
   bool pressShortcut(Key key);
   // While the focus shows: a focused control that went away (its panel closed) hands the focus
-  // to the first control of what is on screen now. Call once a frame.
+  // to the first control of what is on screen now, one that can no longer be pressed to the
+  // control after it in reading order. Call once a frame.
   void refresh();
   // The focused control, or null; the focus is drawn only while `showing()`.
   Selectable* focused() const { return m_focus.get(); }

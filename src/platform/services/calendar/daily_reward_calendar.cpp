@@ -91,6 +91,7 @@ void DailyRewardCalendar::Claim() {
 }
 
 void DailyRewardCalendar::refresh() {
+  m_shownDay = today();
   const int days = static_cast<int>(rewards.size());
   const int waiting = WaitingDay();
   // A round that is over shows as a fresh one once its next claim is waiting.
@@ -136,6 +137,10 @@ bool DailyRewardCalendar::IsOpen() const {
 }
 
 void DailyRewardCalendar::onFirstActive() { Initialize(); }
+
+void DailyRewardCalendar::onFrame() {
+  if (today() != m_shownDay) refresh();
+}
 
 void DailyReward::describe(TypeBuilder<DailyReward>& t) {
   t.field("amount", &DailyReward::amount).field("caption", &DailyReward::caption);

@@ -72,12 +72,15 @@ class DailyRewardCalendar : public Behaviour {
   static std::string dateText(const std::tm& t);
 
   void onFirstActive() override;
+  // A new local day while the menu is open (midnight, or the device date moved) is shown at once.
+  void onFrame() override;
   static void describe(TypeBuilder<DailyRewardCalendar>& t);
 
  private:
   void showPanel(bool open);
   void refresh();
   int storedClaims() const;
+  long m_shownDay = -1;  // the local day the panel was last filled in for
 };
 
 void registerDailyCalendarTypes();

@@ -9,6 +9,7 @@
 #include "platform/net/web_request.h"
 #include "platform/services/services_address.h"
 #include "platform/store/settings_store.h"
+#include "remote/picture_fit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,8 @@ constexpr const char* kCounterKey = "DailyCounter";
 // The archive may be large; the button pictures are small.
 const WebLimits kArchiveDownload{32u << 20, 120.0, 10.0};
 const PictureLimits kButtonPicture{4u << 20, 2048, 2048u * 2048u};
+// Reference pixels of the button's own colour left round its picture.
+constexpr float kButtonFrame = 6.0f;
 
 std::string removeAll(std::string s, const std::string& what) {
   for (auto at = s.find(what); at != std::string::npos; at = s.find(what)) s.erase(at, what.size());
@@ -259,7 +262,10 @@ void CPPlugin::LoadImage() {
   if (fileNames.empty() || !CPPluginInitializer::instance) return;
   const std::size_t i = static_cast<std::size_t>(std::clamp(random, 0, static_cast<int>(fileNames.size()) - 1));
   auto texture = LoadTexture(CPPluginInitializer::instance->downloadDirectoryPath + "/" + fileNames[i]);
-  if (RawImage* img = adImage.get()) img->texture = texture;
+  if (RawImage* img = adImage.get()) {
+    img->texture = texture;
+    if (texture) fitPictureToParent(img->object(), texture->width, texture->height, kButtonFrame);
+  }
   filesLoadedAndReady = true;
   startRoutine(ShowButton());
 }

@@ -96,42 +96,91 @@ std::size_t pngRawBytes(std::span<const unsigned char> b, const PictureHeader& h
   return total;
 }
 
-// Inflates the PNG's IDAT stream into a small scratch buffer, counting, and stops as soon as it
-// unpacks to more than the image can hold: the compression bomb is caught without the memory.
-bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) {
+// Walks every chunk up to IEND and inflates the IDAT stream into a small scratch buffer, counting:
+// a chunk that claims more bytes than the file holds (the decoder would size a buffer by it) or
+// data that unpacks to more than the image can hold (the compression bomb) is caught without the
+// memory. A data stream that is cut short or holds an empty data chunk is damaged, and is kept from
+// the decoder too (which copies an empty chunk into no buffer at all). Returns why the data is
+// refused, or nothing.
+const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawBytes) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit(&z) != Z_OK) return "PNG data cannot be checked";
   unsigned char scratch[16384];
   std::size_t produced = 0;
-  bool ok = true, ended = false;
-  std::size_t i = 8;
-  while (ok && !ended && i + 12 <= b.size()) {
+  const char* problem = nullptr;
+  bool ended = false;
+  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
     if (length > b.size() - i - 12) {
-      ok = false;
+      problem = "PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
+      if (length == 0) {
+        problem = "picture data is damaged";
+        break;
+      }
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;
-      while (z.avail_in > 0 && ok && !ended) {
+      while (z.avail_in > 0 && !problem && !ended) {
         z.next_out = scratch;
         z.avail_out = sizeof scratch;
         const int rc = inflate(&z, Z_NO_FLUSH);
         produced += sizeof scratch - z.avail_out;
-        if (produced > rawBytes) ok = false;
-        if (rc == Z_STREAM_END) ended = true;
-        else if (rc != Z_OK && rc != Z_BUF_ERROR) ok = false;
-        else if (rc == Z_BUF_ERROR && z.avail_in > 0) ok = false;
+        if (produced > rawBytes || (rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) ||
+            (rc == Z_BUF_ERROR && z.avail_in > 0))
+          problem = "PNG data does not match its dimensions";
+        ended = rc == Z_STREAM_END;
       }
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      break;
     }
     i += 12 + length;
   }
   inflateEnd(&z);
-  return ok;
+  if (!problem && !ended) problem = "picture data is damaged";
+  return problem;
+}
+
+// The decoder fills a table of at most 256 Huffman codes from every DHT segment without checking
+// how many the segment lists, so a table that lists more would be written past its end. Walks the
+// markers the way the decoder reads them, across the scans' coded data too (a progressive file
+// defines tables between scans), and returns why the file is refused, or nothing.
+const char* jpegTablesProblem(std::span<const unsigned char> b) {
+  const auto byteAt = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };  // the decoder reads 0 past the end
+  std::size_t i = 2;
+  while (i + 4 <= b.size()) {
+    if (b[i] != 0xFF) return nullptr;  // not a marker: the decoder stops there itself
+    const int marker = b[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (marker == 0xD9) return nullptr;
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(jpegBe16(b.data() + i + 2));
+    if (marker == 0xC4) {
+      long left = static_cast<long>(length) - 2;
+      std::size_t at = i + 4;
+      while (left > 0) {
+        at += 1;  // table class and number
+        int codes = 0;
+        for (int n = 0; n < 16; ++n) codes += byteAt(at++);
+        if (codes > 256) return "JPEG Huffman table lists too many codes";
+        at += static_cast<std::size_t>(codes);
+        left -= 17 + codes;
+      }
+      if (left != 0) return nullptr;  // the decoder refuses a table that overruns its segment
+    }
+    i += 2 + length;
+    if (marker == 0xDA) {  // coded data follows, up to the next marker that is not a restart
+      while (i + 1 < b.size() && !(b[i] == 0xFF && b[i + 1] != 0x00 && !(b[i + 1] >= 0xD0 && b[i + 1] <= 0xD7))) ++i;
+    }
+  }
+  return nullptr;
 }
 
 DecodedPicture refusePicture(std::string why) {
@@ -158,7 +207,9 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   if (header.format == PictureFormat::Png) {
     const std::size_t raw = pngRawBytes(bytes, header);
     if (raw == 0) return refusePicture("unsupported PNG colour type");
-    if (!pngDataFitsItsSize(bytes, raw)) return refusePicture("PNG data does not match its dimensions");
+    if (const char* problem = pngDataProblem(bytes, raw)) return refusePicture(problem);
+  } else if (const char* problem = jpegTablesProblem(bytes)) {
+    return refusePicture(problem);
   }
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
@@ -174,15 +225,6 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(px);
   return out;
-}
-
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba) {
-  DecodedPicture p = decodePicture(std::span<const unsigned char>(bytes));
-  if (!p.ok) return false;
-  width = p.width;
-  height = p.height;
-  rgba = std::move(p.rgba);
-  return true;
 }
 
 }  // namespace bd

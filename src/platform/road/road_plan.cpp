@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kPi = 180.0f * kDegToRad;
 constexpr float kStraightStep = 5.0f;  // metres between samples on a level straight
-constexpr float kSlopeStep = 2.0f;     // on anything that climbs, drops or leans
-constexpr float kArcStepDeg = 3.0f;    // degrees of turn between samples on a curve
+constexpr float kSlopeStep = 3.0f;     // on anything that climbs, drops or leans
+constexpr float kArcStepDeg = 4.5f;    // degrees of turn between samples on a curve
 
 // 0 → 0, 1 → 1 with no slope at either end, so pieces meet without a kink.
 float ease(float t) { return 0.5f - 0.5f * std::cos(kPi * t); }
@@ -100,6 +100,7 @@ void RoadPiece::describe(TypeBuilder<RoadPiece>& t) {
       .field("ahead", &RoadPiece::ahead)
       .field("turn", &RoadPiece::turn)
       .field("side", &RoadPiece::side)
+      .field("fit", &RoadPiece::fit)
       .field("object", &RoadPiece::object);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The render model: what the game edits and the renderer draws. Materials (a shader looked up by
 // name, colour, textures, float and colour properties by name, keywords), textures and cubemaps as
-// named assets, mesh renderers, cameras, lights and the scene's sky. Headless runs keep all of this
-// as state; the window backend draws it.
+// named assets, mesh renderers, cameras, lights and the scene's sky; models read from .glb files
+// and their renderers are in model_asset.h and model_renderer.h. Headless runs keep all of this as
+// state; the window backend draws it.
 #include "platform/core/asset_registry.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"

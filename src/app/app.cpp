@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_loader.h"
 #include "platform/device/device.h"
+#include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
 
@@ -59,7 +60,8 @@ bool parseInt(const std::string& s, int& out) {
 // Files of ours in a data directory: a --fresh start removes only these.
 void clearOwnData(const fs::path& dir) {
   std::error_code ec;
-  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "busdrive.log"})
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "settings.db.backup",
+                           "busdrive.log"})
     fs::remove(dir / name, ec);
   fs::remove_all(dir / "CP Plugin", ec);
 }
@@ -168,6 +170,7 @@ bool App::start() {
     std::cerr << "busdrive: the start-up scene could not be loaded: " << error << "\n";
     return false;
   }
+  showSettingsNotice();  // the player hears at once when their progress is not safe
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);

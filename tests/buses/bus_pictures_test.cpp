@@ -14,6 +14,7 @@
 #include "platform/render/scene/render_session.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/track.h"
 
 #include <glm/geometric.hpp>
 
@@ -106,6 +107,7 @@ class BusPicturesTest : public CoreTest {
     CoreTest::SetUp();
     ASSERT_TRUE(ready) << "no window or GL 3.3 context; run under xvfb-run";
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     registerVehicleComponents();
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     PhysicsSystem::get().resetForTests();

@@ -6,6 +6,7 @@
 
 #include "platform/core/scene_loader.h"
 #include "platform/ui/ui.h"
+#include "track/track.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ class HandlingTest : public test::PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     SceneLoader::setAssetsRoot(kAssets);
     std::string error;
     ASSERT_TRUE(SceneManager::get().loadFile(kAssets / "scenes/buses/showroom.json", "Showroom", 0, &error)) << error;

@@ -48,6 +48,13 @@ Bytes cut(Bytes b, std::size_t n) {
   return b;
 }
 
+// The signature and header of a real PNG, then a data chunk of no bytes and nothing after it.
+Bytes emptyDataChunk() {
+  Bytes b = cut(pngOf(4, 4), 33);
+  for (char c : {'\0', '\0', '\0', '\0', 'I', 'D', 'A', 'T'}) b.push_back(static_cast<unsigned char>(c));
+  return b;
+}
+
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
 // A JPEG whose first Huffman table lists 400 codes, past the 256 a table holds.
@@ -87,6 +94,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
       {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(), "runs past the end"},
       {"a JPEG with a Huffman table of 400 codes", jpegWithAnOverfullHuffmanTable(), "too many codes"},
+      {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

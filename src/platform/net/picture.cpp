@@ -99,7 +99,9 @@ std::size_t pngRawBytes(std::span<const unsigned char> b, const PictureHeader& h
 // Walks every chunk up to IEND and inflates the IDAT stream into a small scratch buffer, counting:
 // a chunk that claims more bytes than the file holds (the decoder would size a buffer by it) or
 // data that unpacks to more than the image can hold (the compression bomb) is caught without the
-// memory. Returns why the data is refused, or nothing.
+// memory. A data stream that is cut short or holds an empty data chunk is damaged, and is kept from
+// the decoder too (which copies an empty chunk into no buffer at all). Returns why the data is
+// refused, or nothing.
 const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawBytes) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return "PNG data cannot be checked";
@@ -116,6 +118,10 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
     const unsigned char* type = b.data() + i + 4;
     if (std::memcmp(type, "IEND", 4) == 0) break;
     if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
+      if (length == 0) {
+        problem = "picture data is damaged";
+        break;
+      }
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;
       while (z.avail_in > 0 && !problem && !ended) {
@@ -132,6 +138,7 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
     i += 12 + length;
   }
   inflateEnd(&z);
+  if (!problem && !ended) problem = "picture data is damaged";
   return problem;
 }
 

@@ -62,6 +62,27 @@ TEST_F(TriggerTest, DeactivatingOrDestroyingTheOtherObjectReportsOneExit) {
   EXPECT_EQ(std::count(gate->heard.begin(), gate->heard.end(), "exit:Ball2"), 1);
 }
 
+// Who hears a report is worked out again whenever a behaviour comes or goes: a listener switched
+// off mid-overlap hears nothing more, one switched on or added hears the next reports.
+TEST_F(TriggerTest, ListenersSwitchedOnOffOrAddedMidOverlapHearTheNextReports) {
+  until([&] { return !gate->heard.empty(); });
+  ASSERT_EQ(gate->heard, std::vector<std::string>{"enter:Ball"});
+  gate->setEnabled(false);
+  ball->setEnabled(false);
+  const int stays = gate->stays;
+  frames(3);
+  EXPECT_EQ(gate->stays, stays);
+  gate->setEnabled(true);
+  frames(1);
+  EXPECT_GT(gate->stays, stays);
+  auto* late = at<Collider>("Gate")->object().addBehaviour<Listener>();
+  frames(120);
+  EXPECT_GT(late->stays, 0);
+  EXPECT_EQ(late->heard, std::vector<std::string>{"exit:Ball"});
+  EXPECT_EQ(gate->heard, (std::vector<std::string>{"enter:Ball", "exit:Ball"}));
+  EXPECT_EQ(ball->heard, std::vector<std::string>{"enter:Gate"});  // off since
+}
+
 class WallTest : public test::PhysicsTest {};
 
 TEST_F(WallTest, ContactStaysWhilePushedAgainstAWall) {

@@ -26,6 +26,8 @@ enum HookBits : unsigned {
   kHookFrame = 1u << 0,
   kHookLateFrame = 1u << 1,
   kHookPhysics = 1u << 2,
+  kHookTrigger = 1u << 3,    // one of the trigger reports
+  kHookCollision = 1u << 4,  // one of the contact reports
 };
 
 class Behaviour : public Object {
@@ -37,6 +39,8 @@ class Behaviour : public Object {
   Transform& transform() const;
   const std::string& name() const;
   const TypeInfo* typeInfo() const { return m_type; }
+  // The hooks its class overrides (HookBits).
+  unsigned hooks() const { return m_hooks; }
 
   bool enabled() const { return m_enabled; }
   void setEnabled(bool enabled);
@@ -96,6 +100,16 @@ constexpr unsigned hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>) m |= kHookFrame;
   if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>) m |= kHookLateFrame;
   if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Behaviour::*)()>) m |= kHookPhysics;
+  using TriggerHook = void (Behaviour::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
+                !std::is_same_v<decltype(&T::onTriggerStay), TriggerHook> ||
+                !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>)
+    m |= kHookTrigger;
+  using ContactHook = void (Behaviour::*)(Contact&);
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), ContactHook> ||
+                !std::is_same_v<decltype(&T::onCollisionStay), ContactHook> ||
+                !std::is_same_v<decltype(&T::onCollisionExit), ContactHook>)
+    m |= kHookCollision;
   return m;
 }
 

@@ -155,6 +155,7 @@ void Runtime::createBehaviour(Behaviour& b) {
 
 void Runtime::activateBehaviour(Behaviour& b) {
   b.m_active = true;
+  ++m_behaviourEpoch;
   if (b.m_started) {
     addToLists(b);
   } else if (!b.m_pendingStart) {
@@ -166,6 +167,7 @@ void Runtime::activateBehaviour(Behaviour& b) {
 
 void Runtime::deactivateBehaviour(Behaviour& b) {
   b.m_active = false;
+  ++m_behaviourEpoch;
   removeFromLists(b);
   b.onDeactivate();
 }

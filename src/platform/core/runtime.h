@@ -71,6 +71,10 @@ class Runtime {
   void runDeferredDestroys();
   void runPendingStarts();
 
+  // Goes up whenever a behaviour becomes active or inactive: what is cached from which behaviours
+  // are active (the physics reports' listeners) holds while it stays the same.
+  std::uint64_t behaviourEpoch() const { return m_behaviourEpoch; }
+
   RoutineHandle startRoutine(Behaviour& owner, Routine routine);
   void adoptChild(Routine::Handle child, Routine::Handle parent);
   void stopRoutines(Behaviour& owner);
@@ -124,6 +128,7 @@ class Runtime {
   std::vector<Behaviour*> m_lists[3];
   int m_holes[3] = {0, 0, 0};
   int m_iterating = 0;
+  std::uint64_t m_behaviourEpoch = 0;
   std::vector<Ref<Behaviour>> m_pendingStart;
   std::vector<Ref<SceneObject>> m_destroyObjects;
   std::vector<Ref<Behaviour>> m_destroyBehaviours;

@@ -58,6 +58,7 @@ void World::moveKinematic(BodyId id, const glm::vec3& position, const glm::quat&
     return;
   }
   b->moveTarget = w.originToBullet(*b, position, rotation);
+  if (!b->pendingMove) w.moves.push_back(id);
   b->pendingMove = true;
 }
 
@@ -193,6 +194,17 @@ void World::setCanSleep(BodyId id, bool canSleep) {
   if (!b || b->canSleep == canSleep) return;
   b->canSleep = canSleep;
   if (b->motion == MotionType::Dynamic) b->rb->forceActivationState(canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+}
+
+void World::awakeBodies(std::vector<BodyPose>& out) const {
+  const Impl& w = *m_impl;
+  out.clear();
+  for (const Body* b : w.dynamic) {
+    if (b->rb->getActivationState() == ISLAND_SLEEPING) continue;
+    BodyPose& p = out.emplace_back();
+    p.body = b->id;
+    w.bulletToOrigin(*b, b->rb->getWorldTransform(), p.position, p.rotation);
+  }
 }
 
 bool World::isSleeping(BodyId id) const {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/physics/trigger_overlap.h"
 #include "platform/physics/world_impl.h"
 
 namespace bd::phys {
@@ -20,7 +19,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 
 World::Impl::Impl() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<TriggerAwareDispatcher>(config.get());
+  dispatcher = std::make_unique<WorldDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -59,6 +58,17 @@ void World::Impl::removeFromWorld(Body& body) {
   if (!body.inWorld) return;
   world->removeRigidBody(body.rb.get());
   body.inWorld = false;
+}
+
+void World::Impl::listDynamic(Body& body, bool gone) {
+  const bool wanted = !gone && body.motion == MotionType::Dynamic;
+  if (wanted == body.listedDynamic) return;
+  body.listedDynamic = wanted;
+  auto byId = [](const Body* a, const Body* b) { return a->id < b->id; };
+  if (wanted)
+    dynamic.insert(std::upper_bound(dynamic.begin(), dynamic.end(), &body, byId), &body);
+  else
+    dynamic.erase(std::lower_bound(dynamic.begin(), dynamic.end(), &body, byId));
 }
 
 void World::Impl::readd(Body& body) {
@@ -105,6 +115,7 @@ BodyId World::Impl::takeId() {
 }
 
 void World::Impl::freeRetired() {
+  if (retired.empty()) return;
   // A body removed before step k has its exits in step k's report, which its reader has finished
   // with once step k + 1 begins.
   auto done = [this](const Retired& r) { return r.removedAt < steps; };
@@ -145,19 +156,22 @@ void World::step(float dt) {
     for (Body* b : w.live) w.readd(*b);
     w.matrixDirty = false;
   }
-  for (Body* b : w.live) {
+  // Only the bodies that asked for it are visited: the walks below stay as long as the moves and
+  // the dynamic bodies, however much static scenery a level has.
+  for (BodyId id : w.moves) {
+    Body* b = w.find(id);
+    if (!b || !b->pendingMove) continue;  // removed, teleported or made dynamic since
+    // Bullet derives the carry velocity from the last pose to this one at the start of the step.
+    b->pendingMove = false;
+    b->rb->setWorldTransform(b->moveTarget);
+    if (!b->inWorld) b->rb->setInterpolationWorldTransform(b->moveTarget);
+  }
+  w.moves.clear();
+  for (Body* b : w.dynamic) {
     btRigidBody& rb = *b->rb;
-    if (b->pendingMove) {
-      // Bullet derives the carry velocity from the last pose to this one at the start of the step.
-      b->pendingMove = false;
-      rb.setWorldTransform(b->moveTarget);
-      if (!b->inWorld) rb.setInterpolationWorldTransform(b->moveTarget);
-    }
-    if (b->motion == MotionType::Dynamic && b->inWorld && rb.isActive()) {
-      if (b->linearDrag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b->linearDrag * dt)));
-      if (b->angularDrag > 0.0f)
-        rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
-    }
+    if (!b->inWorld || !rb.isActive()) continue;
+    if (b->linearDrag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b->linearDrag * dt)));
+    if (b->angularDrag > 0.0f) rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
   }
   w.world->stepSimulation(dt, 0, dt);
   ++w.steps;
@@ -215,6 +229,7 @@ BodyId World::createBody(const BodyDesc& desc) {
   w.live.insert(std::upper_bound(w.live.begin(), w.live.end(), raw,
                                  [](const Body* a, const Body* b) { return a->id < b->id; }),
                 raw);
+  w.listDynamic(*raw);
   return raw->id;
 }
 
@@ -224,6 +239,7 @@ void World::removeBody(BodyId id) {
   if (!b) return;
   w.owePairsOf(id);
   w.removeFromWorld(*b);
+  w.listDynamic(*b, true);
   w.live.erase(std::find(w.live.begin(), w.live.end(), b));
   w.slots[slotOf(id)].reset();
   w.retired.push_back({slotOf(id), w.steps});
@@ -301,6 +317,7 @@ bool World::setMotionType(BodyId id, MotionType motion) {
   w.removeFromWorld(*b);
   b->motion = motion;
   b->pendingMove = false;
+  w.listDynamic(*b);
   w.applyMassAndFlags(*b);
   w.clearMotion(*b);
   if (wasIn) w.addToWorld(*b);

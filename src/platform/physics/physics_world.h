@@ -114,6 +114,13 @@ struct ContactEvent {
   float separation = 0.0f;  // metres, negative when the bodies interpenetrate
 };
 
+// Where a body's origin is.
+struct BodyPose {
+  BodyId body = kNoBody;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 struct RayHit {
   BodyId body = kNoBody;
   glm::vec3 point{0.0f};
@@ -224,6 +231,10 @@ class World {
   // Same rule, applied at once as an impulse of that magnitude (N*s).
   void addExplosionImpulse(BodyId id, float impulse, const glm::vec3& centre, float radius,
                            float upwardsModifier = 0.0f);
+
+  // Every dynamic body that is not asleep, ascending ids, with its pose (into `out`, cleared first):
+  // the bodies a step may have moved. Sleeping bodies cost nothing here.
+  void awakeBodies(std::vector<BodyPose>& out) const;
 
   // --- reports of the last step, sorted by ids ----------------------------------------------
   const std::vector<TriggerEvent>& triggerEvents() const;

@@ -22,16 +22,9 @@ bool overlapTestCovers(const btCollisionShape* shape);
 bool shapesOverlap(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                    const btTransform& tb, btScalar reach = kTouchDistance);
 
-// Bullet's dispatcher, except that pairs with a trigger in them (an object without contact
-// response) whose shapes the overlap test covers are tested by it. Such a pair keeps one contact
-// point in its manifold while the shapes touch and none while they do not, so whatever reads the
-// manifolds sees the overlap as before.
-class TriggerAwareDispatcher final : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                                      btPersistentManifold* sharedManifold,
-                                      ebtDispatcherQueryType queryType) override;
-};
+// The algorithm that tests a trigger pair (one with an object without contact response): it keeps
+// one contact point in the pair's manifold while the shapes touch and none while they do not, so
+// whatever reads the manifolds sees the overlap as before. Allocated from `dispatcher`'s pool.
+btCollisionAlgorithm* newTriggerOverlapAlgorithm(btDispatcher& dispatcher, btPersistentManifold* sharedManifold);
 
 }  // namespace bd::phys

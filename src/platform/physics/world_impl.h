@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_world.h"
+#include "platform/physics/world_dispatcher.h"
 
 namespace bd::phys {
 
@@ -57,6 +58,7 @@ struct Body {
   std::unique_ptr<btRigidBody> rb;
   bool pendingMove = false;
   btTransform moveTarget;  // of the centre of mass
+  bool listedDynamic = false;  // in World::Impl::dynamic
 };
 
 struct PairRecord {
@@ -67,6 +69,18 @@ struct PairRecord {
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f, 1.0f, 0.0f};
   float separation = 0.0f;
+  // Orders pairs by their ids (whether a pair is a trigger one follows from its bodies).
+  std::uint64_t key() const { return (std::uint64_t(a) << 32) | b; }
+};
+
+// A manifold in the reports' order, with what its bodies say of the pair (fixed for its life: a
+// body whose trigger flag or layer changes leaves the Bullet world and its manifolds go).
+struct SortedManifold {
+  const btPersistentManifold* manifold = nullptr;
+  BodyId a = kNoBody, b = kNoBody;  // a < b
+  bool swap = false;                // body0 of the manifold is b
+  bool trigger = false;
+  bool aIsTrigger = false;
 };
 
 // Decides which pairs of bodies the broadphase keeps: the layer matrix, and whether the pair can
@@ -81,7 +95,7 @@ struct World::Impl {
   ~Impl();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<WorldDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -96,12 +110,18 @@ struct World::Impl {
   };
   std::vector<Retired> retired;  // removed, their exits not yet read
   std::vector<Body*> live;       // existing bodies, ascending ids
+  std::vector<Body*> dynamic;    // the dynamic ones among them, ascending ids
+  std::vector<BodyId> moves;     // kinematic bodies given a move since the last step
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: layers a and b collide
   bool matrixDirty = false;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::uint64_t steps = 0;
 
   // Reports: pairs of this step and of the last, sorted; exits owed by disabled/removed bodies.
+  // The manifolds are read in the order of their pairs, sorted again only when the dispatcher has
+  // made or dropped one since.
+  std::vector<SortedManifold> sortedManifolds;
+  std::uint64_t manifoldsSortedAt = ~std::uint64_t{0};
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;
   std::vector<PairRecord> owedExits;
@@ -135,6 +155,9 @@ struct World::Impl {
   btTransform originToBullet(const Body& body, const glm::vec3& pos, const glm::quat& rot) const;
   void bulletToOrigin(const Body& body, const btTransform& t, glm::vec3& pos, glm::quat& rot) const;
 
+  // Keeps `dynamic` in step with the body's motion type (and its removal: `gone`).
+  void listDynamic(Body& body, bool gone = false);
+
   // Membership in the Bullet world.
   void addToWorld(Body& body);
   void removeFromWorld(Body& body);
@@ -143,6 +166,7 @@ struct World::Impl {
   void refreshPairsOf(Body& body);  // drops cached contacts so the next step finds them afresh
 
   // Per step (world_reports.cpp).
+  void sortManifolds();
   void collectPairs();
   void buildEvents();
 };

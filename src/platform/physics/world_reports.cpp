@@ -1,59 +1,71 @@
 // The per-step trigger and contact reports: which pairs touch now, compared with the last step.
 #include <algorithm>
-#include <tuple>
 
 #include "platform/physics/trigger_overlap.h"
 #include "platform/physics/world_impl.h"
 
 namespace bd::phys {
 
-namespace {
-
-auto key(const PairRecord& p) { return std::make_tuple(p.a, p.b, p.trigger); }
-bool byKey(const PairRecord& l, const PairRecord& r) { return key(l) < key(r); }
-
-}  // namespace
-
-void World::Impl::collectPairs() {
-  current.clear();
+void World::Impl::sortManifolds() {
+  // By the pair's ids; compound colliders give one manifold per pair of child shapes, and those
+  // of one pair of bodies come next to each other.
+  sortedManifolds.clear();
   for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    int points = m->getNumContacts();
-    if (points == 0) continue;
     const Body* x = bodyOf(m->getBody0());
     const Body* y = bodyOf(m->getBody1());
     if (!x || !y || x == y) continue;
+    SortedManifold& s = sortedManifolds.emplace_back();
+    s.manifold = m;
+    s.swap = x->id > y->id;
+    s.a = s.swap ? y->id : x->id;
+    s.b = s.swap ? x->id : y->id;
+    s.trigger = x->trigger || y->trigger;
+    s.aIsTrigger = s.swap ? y->trigger : x->trigger;
+  }
+  std::sort(sortedManifolds.begin(), sortedManifolds.end(), [](const SortedManifold& l, const SortedManifold& r) {
+    return l.a != r.a ? l.a < r.a : l.b < r.b;
+  });
+  manifoldsSortedAt = dispatcher->manifoldChanges();
+}
+
+void World::Impl::collectPairs() {
+  current.clear();
+  // A resting pile keeps its manifolds from step to step: its pairs come out in the same order,
+  // and only the manifolds' points are read.
+  if (manifoldsSortedAt != dispatcher->manifoldChanges()) sortManifolds();
+  for (const SortedManifold& s : sortedManifolds) {
+    const btPersistentManifold* m = s.manifold;
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
     int deepest = 0;
     for (int p = 1; p < points; ++p)
       if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
     const btManifoldPoint& cp = m->getContactPoint(deepest);
     if (cp.getDistance() > kTouchDistance) continue;
-
+    // Of a pair's several manifolds the deepest stands for the pair.
+    PairRecord* r = nullptr;
+    if (!current.empty() && current.back().a == s.a && current.back().b == s.b) {
+      if (!(cp.getDistance() < current.back().separation)) continue;
+      r = &current.back();
+    } else {
+      r = &current.emplace_back();
+    }
     // Bullet's normal points from body1 towards body0 and its point B lies on body1.
-    bool swap = x->id > y->id;
-    PairRecord r;
-    r.a = swap ? y->id : x->id;
-    r.b = swap ? x->id : y->id;
-    r.trigger = x->trigger || y->trigger;
-    r.aIsTrigger = swap ? y->trigger : x->trigger;
-    r.separation = float(cp.getDistance());
-    r.normal = toGlm(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
-    r.point = toGlm(swap ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
-    current.push_back(r);
+    r->a = s.a;
+    r->b = s.b;
+    r->trigger = s.trigger;
+    r->aIsTrigger = s.aIsTrigger;
+    r->separation = float(cp.getDistance());
+    r->normal = toGlm(s.swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+    r->point = toGlm(s.swap ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
   }
-  std::sort(current.begin(), current.end(), [](const PairRecord& l, const PairRecord& r) {
-    if (key(l) != key(r)) return key(l) < key(r);
-    return l.separation < r.separation;
-  });
-  // Compound colliders give one manifold per pair of child shapes: keep the deepest of each pair.
-  current.erase(std::unique(current.begin(), current.end(),
-                            [](const PairRecord& l, const PairRecord& r) { return key(l) == key(r); }),
-                current.end());
 }
 
 void World::Impl::buildEvents() {
   triggerEvents.clear();
   contactEvents.clear();
+  if (owedExits.empty() && previous.empty() && current.empty()) return;
   auto emit = [this](const PairRecord& p, Phase phase) {
     if (p.trigger) {
       triggerEvents.push_back({p.aIsTrigger ? p.a : p.b, p.aIsTrigger ? p.b : p.a, phase});
@@ -62,29 +74,23 @@ void World::Impl::buildEvents() {
     }
   };
 
-  std::sort(owedExits.begin(), owedExits.end(), byKey);
-  auto owed = owedExits.begin();
-  auto prev = previous.begin();
-  auto cur = current.begin();
+  std::sort(owedExits.begin(), owedExits.end(), [](const PairRecord& l, const PairRecord& r) { return l.key() < r.key(); });
+  constexpr std::uint64_t kEnd = ~std::uint64_t{0};
+  auto keyAt = [kEnd](const std::vector<PairRecord>& list, std::size_t i) { return i < list.size() ? list[i].key() : kEnd; };
+  std::size_t owed = 0, prev = 0, cur = 0;
   // Three sorted lists merged by pair; an owed exit comes before a new enter of the same pair.
-  while (owed != owedExits.end() || prev != previous.end() || cur != current.end()) {
-    const PairRecord* next = nullptr;
-    for (auto* it : {owed != owedExits.end() ? &*owed : nullptr, prev != previous.end() ? &*prev : nullptr,
-                     cur != current.end() ? &*cur : nullptr}) {
-      if (it && (!next || byKey(*it, *next))) next = it;
-    }
-    bool inOwed = owed != owedExits.end() && key(*owed) == key(*next);
-    bool inPrev = prev != previous.end() && key(*prev) == key(*next);
-    bool inCur = cur != current.end() && key(*cur) == key(*next);
-    if (inOwed) emit(*owed++, Phase::Exit);
-    if (inPrev && inCur) {
-      emit(*cur, Phase::Stay);
+  for (;;) {
+    const std::uint64_t ko = keyAt(owedExits, owed), kp = keyAt(previous, prev), kc = keyAt(current, cur);
+    const std::uint64_t next = std::min({ko, kp, kc});
+    if (next == kEnd) break;
+    if (ko == next) emit(owedExits[owed++], Phase::Exit);
+    if (kp == next && kc == next) {
+      emit(current[cur++], Phase::Stay);
       ++prev;
-      ++cur;
-    } else if (inPrev) {
-      emit(*prev++, Phase::Exit);
-    } else if (inCur) {
-      emit(*cur++, Phase::Enter);
+    } else if (kp == next) {
+      emit(previous[prev++], Phase::Exit);
+    } else if (kc == next) {
+      emit(current[cur++], Phase::Enter);
     }
   }
   owedExits.clear();

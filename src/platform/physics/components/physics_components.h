@@ -159,7 +159,9 @@ class PhysicsSystem : public PhysicsBackend {
   Collider* colliderOf(phys::BodyId body) const;
   Rigidbody* rigidbodyOf(phys::BodyId body) const;
   // Builds what is pending now (tests that query before the first step).
-  void sync();
+  void sync() {
+    if (!m_dirty.empty()) buildDirty();
+  }
   // Body records kept: one per slot of the world (live bodies and those whose exits are owed).
   std::size_t bodyRecords() const { return m_owners.size(); }
 
@@ -177,7 +179,14 @@ class PhysicsSystem : public PhysicsBackend {
     Quat lastRotation{1, 0, 0, 0};
     std::uint64_t lastVersion = 0;  // the object's transform chain when the pose was taken
     bool removed = false;
+    // The report hooks (HookBits) that the object's active behaviours override, as of the
+    // runtime's behaviour epoch `listensAt`.
+    unsigned listens = 0;
+    std::uint64_t listensAt = ~std::uint64_t{0};
   };
+  // Whether anything on the body's object hears reports of `kind` (kHookTrigger, kHookCollision).
+  bool heard(BodyOwner& owner, unsigned kind);
+  void buildDirty();
   void rebuild(SceneObject& root);
   void rebuildRigidbody(Rigidbody& rb);
   void rebuildCollider(Collider& c);
@@ -198,6 +207,10 @@ class PhysicsSystem : public PhysicsBackend {
   std::vector<BodyOwner> m_owners;  // index = the body's slot
   std::vector<Retired> m_retired;
   std::vector<Ref<SceneObject>> m_dirty;
+  // Kept from step to step so a step allocates nothing once they have grown.
+  std::vector<phys::BodyPose> m_awake;
+  std::vector<phys::TriggerEvent> m_triggerReport;
+  std::vector<phys::ContactEvent> m_contactReport;
   friend class Collider;
   friend class Rigidbody;
 };

@@ -68,6 +68,7 @@ void PhysicsSystem::removeBody(phys::BodyId id) {
 }
 
 void PhysicsSystem::forgetReported() {
+  if (m_retired.empty()) return;
   // The exits of a body removed before this step were in the report just dispatched.
   const std::uint64_t step = m_world->stepCount();
   auto reported = [step](const Retired& r) { return r.removedAt < step; };
@@ -77,7 +78,7 @@ void PhysicsSystem::forgetReported() {
   std::erase_if(m_retired, reported);
 }
 
-void PhysicsSystem::sync() {
+void PhysicsSystem::buildDirty() {
   for (int round = 0; round < 4 && !m_dirty.empty(); ++round) {
     std::vector<Ref<SceneObject>> dirty;
     dirty.swap(m_dirty);
@@ -175,9 +176,12 @@ void PhysicsSystem::rebuildRigidbody(Rigidbody& rb) {
     SceneObject& co = c->object();
     std::vector<phys::Shape> mine;
     c->shapes(mine, co.transform().lossyScale());
-    // Into the body's frame (position and rotation; the shapes already carry their scale).
-    const Vec3 relPos = Vec3(toLocal * glm::vec4(co.transform().position(), 1.0f)) * rootScale;
-    const Quat relRot = glm::normalize(glm::inverse(rootPose.q) * co.transform().rotation());
+    // Into the body's frame (position and rotation; the shapes already carry their scale). The
+    // body's own colliders sit at its origin exactly: worked out through the matrices they would
+    // be off by rounding, and a body of one collider would become a compound of one.
+    const bool own = &co == &root;
+    const Vec3 relPos = own ? Vec3(0.0f) : Vec3(toLocal * glm::vec4(co.transform().position(), 1.0f)) * rootScale;
+    const Quat relRot = own ? Quat(1, 0, 0, 0) : glm::normalize(glm::inverse(rootPose.q) * co.transform().rotation());
     for (phys::Shape& s : mine) {
       s.offset = relPos + relRot * s.offset;
       s.rotation = glm::normalize(relRot * s.rotation);
@@ -249,22 +253,31 @@ void PhysicsSystem::syncPoses() {
 }
 
 void PhysicsSystem::writeBack() {
-  for (BodyOwner& o : m_owners) {
-    if (o.removed || !o.rigidbody) continue;
-    const phys::BodyId id = o.id;
-    SceneObject* obj = o.object.get();
-    if (!obj || m_world->motionType(id) != phys::MotionType::Dynamic || m_world->isSleeping(id)) continue;
-    const Vec3 p = m_world->position(id);
-    const Quat q = m_world->rotation(id);
-    obj->transform().setPositionAndRotation(p, q);
+  m_world->awakeBodies(m_awake);
+  for (const phys::BodyPose& pose : m_awake) {
+    BodyOwner* o = owner(pose.body);
+    if (!o || o->removed || !o->rigidbody) continue;
+    SceneObject* obj = o->object.get();
+    if (!obj) continue;
+    obj->transform().setPositionAndRotation(pose.position, pose.rotation);
     // Taken as the body's own pose: the next step sees no move unless something else moves it.
-    o.lastPosition = p;
-    o.lastRotation = q;
-    o.lastVersion = obj->transform().chainVersion();
+    o->lastPosition = pose.position;
+    o->lastRotation = pose.rotation;
+    o->lastVersion = obj->transform().chainVersion();
   }
 }
 
 namespace {
+
+// The report hooks (HookBits) that the object's active behaviours override: most objects in a
+// report (props, scenery) have none, and are passed over without a call.
+unsigned listeners(const SceneObject* o) {
+  unsigned kinds = 0;
+  if (!o || !o->activeInHierarchy()) return kinds;
+  for (const auto& b : o->behaviours())
+    if (b->isActiveAndEnabled()) kinds |= b->hooks() & (kHookTrigger | kHookCollision);
+  return kinds;
+}
 
 // Every active behaviour of the object hears the report. Behaviours added by a hook (a prop made
 // loose) wait for the next report; destroys are deferred, so the list is safe to walk by index.
@@ -280,21 +293,33 @@ void tellBehaviours(SceneObject* o, Fn&& fn) {
 
 }  // namespace
 
-void PhysicsSystem::dispatch() {
-  // Copies: a hook may add or remove bodies.
-  const std::vector<phys::TriggerEvent> triggers = m_world->triggerEvents();
-  const std::vector<phys::ContactEvent> contacts = m_world->contactEvents();
+bool PhysicsSystem::heard(BodyOwner& owner, unsigned kind) {
+  const std::uint64_t epoch = Runtime::get().behaviourEpoch();
+  if (owner.listensAt != epoch) {
+    owner.listens = listeners(owner.object.get());
+    owner.listensAt = epoch;
+  }
+  return owner.listens & kind;
+}
 
-  for (const phys::TriggerEvent& e : triggers) {
+void PhysicsSystem::dispatch() {
+  if (m_world->triggerEvents().empty() && m_world->contactEvents().empty()) return;
+  // Copies (into storage kept from step to step): a hook may add or remove bodies.
+  m_triggerReport.assign(m_world->triggerEvents().begin(), m_world->triggerEvents().end());
+  m_contactReport.assign(m_world->contactEvents().begin(), m_world->contactEvents().end());
+
+  for (const phys::TriggerEvent& e : m_triggerReport) {
     BodyOwner* a = owner(e.trigger);
     BodyOwner* b = owner(e.other);
     if (!a || !b) continue;
     // A body that left the world is reported once more (its exit), and only as an exit.
     if ((a->removed || b->removed) && e.phase != phys::Phase::Exit) continue;
+    if (!heard(*a, kHookTrigger) && !heard(*b, kHookTrigger)) continue;
     Ref<Collider> ca = a->primary, cb = b->primary;
     Ref<SceneObject> oa = a->object, ob = b->object;
     auto send = [&](SceneObject* to, Collider* other) {
-      if (!other) return;
+      // Asked again: the other side's hooks may have added or woken a listener here.
+      if (!other || !(listeners(to) & kHookTrigger)) return;
       Ref<Collider> keep(other);
       tellBehaviours(to, [&](Behaviour& beh) {
         if (!keep) return;
@@ -309,15 +334,16 @@ void PhysicsSystem::dispatch() {
     send(ob.get(), ca.get());
   }
 
-  for (const phys::ContactEvent& e : contacts) {
+  for (const phys::ContactEvent& e : m_contactReport) {
     BodyOwner* a = owner(e.a);
     BodyOwner* b = owner(e.b);
     if (!a || !b) continue;
     if ((a->removed || b->removed) && e.phase != phys::Phase::Exit) continue;
+    if (!heard(*a, kHookCollision) && !heard(*b, kHookCollision)) continue;
     Ref<Collider> ca = a->primary, cb = b->primary;
     Ref<SceneObject> oa = a->object, ob = b->object;
     auto send = [&](SceneObject* to, Collider* other, const Vec3& normal) {
-      if (!other) return;
+      if (!other || !(listeners(to) & kHookCollision)) return;
       Contact c{other, e.point, normal, e.separation};
       Ref<Collider> keep(other);
       tellBehaviours(to, [&](Behaviour& beh) {
@@ -329,7 +355,7 @@ void PhysicsSystem::dispatch() {
         }
       });
     };
-    send(oa.get(), cb.get(), e.normal);   // the normal points from b towards a
+    send(oa.get(), cb.get(), e.normal);  // the normal points from b towards a
     send(ob.get(), ca.get(), -e.normal);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "level/level.h"
+#include "level/level_extras.h"
 #include "menus/menus.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/model/audio_model.h"
@@ -57,6 +58,7 @@ void registerAllTypes() {
   registerAdTypes();
   registerRemoteTypes();
   registerLevelTypes();
+  registerLevelExtras();
   registerTrackTypes();
   registerMenuTypes();
 }

@@ -1,5 +1,6 @@
 #include "level/accessibility.h"
 
+#include "level/main_script.h"
 #include "platform/core/asset_registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/model/render_model.h"
@@ -104,9 +105,23 @@ void ColourPalette::Apply() {
     if (Image* image = entry.image.get()) image->color = entry.color;
 }
 
+void ColourPalette::onFrame() {
+  Image* bar = healthBar.get();
+  MainScript* ms = MainScript::Instance();
+  if (!bar || !ms) return;
+  const bool isLow = ms->health < lowBelow;
+  bar->color = m_safe ? (isLow ? safeLow : safeHealthy) : (isLow ? low : healthy);
+}
+
 void ColourPalette::describe(TypeBuilder<ColourPalette>& t) {
   t.field("materials", &ColourPalette::materials)
       .field("images", &ColourPalette::images)
+      .field("healthBar", &ColourPalette::healthBar)
+      .field("healthy", &ColourPalette::healthy)
+      .field("low", &ColourPalette::low)
+      .field("safeHealthy", &ColourPalette::safeHealthy)
+      .field("safeLow", &ColourPalette::safeLow)
+      .field("lowBelow", &ColourPalette::lowBelow)
       .property("safeColours", &ColourPalette::safeColours)
       .op("Apply", &ColourPalette::Apply);
 }

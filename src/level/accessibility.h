@@ -3,9 +3,10 @@
 //   HudScale       scales the driving screen's controls, bars and texts by "HudScale" (75-150 %)
 //                  about their anchors, so each stays in its corner;
 //   ColourPalette  with "ColourBlindColours" on, gives the checkpoints, the brake zones and the
-//                  health bar colours told apart with every common colour blindness (blue for
-//                  what to drive through, orange for what slows, ...), as the scene lists them;
-//                  with it off, the scene's own colours.
+//                  health bar colours told apart with every common colour blindness (sky blue
+//                  for what to drive through, vermilion for what slows, bluish green turning
+//                  orange for health), as the scene lists them; with it off, the scene's own
+//                  colours. The health bar changes colour when health runs low, in both.
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
@@ -56,8 +57,13 @@ class ColourPalette : public Behaviour {
  public:
   std::vector<MaterialColour> materials;
   std::vector<ImageColour> images;
+  Ref<Image> healthBar;
+  Color healthy{0.25f, 0.8f, 0.3f, 1}, low{0.9f, 0.2f, 0.15f, 1};          // the scene's own
+  Color safeHealthy{0.0f, 0.62f, 0.45f, 1}, safeLow{0.9f, 0.6f, 0.0f, 1};  // colour-blind-safe
+  float lowBelow = 30.0f;  // health points under which the bar shows it is low
   bool safeColours() const { return m_safe; }
   void onFirstActive() override;
+  void onFrame() override;
   void Apply();
   static void describe(TypeBuilder<ColourPalette>& t);
 

@@ -93,14 +93,18 @@ void ArcPreview::drawArc(const JumpControl& ramp) {
       const float t = n > 1 ? duration * static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
       mark->transform().setPosition(arc.position(t));
     }
-  if (SceneObject* landing = m_landing.get()) landing->transform().setPosition(arc.position(duration));
+  // The arc ends where the bus's origin lands, at its wheels' centres: the disc lies on the ground.
+  if (SceneObject* landing = m_landing.get())
+    landing->transform().setPosition(arc.position(duration) - Vec3(0, groundBelowLanding, 0));
 }
 
 void ArcPreview::onFrame() {
   MainScript* ms = MainScript::Instance();
   SceneObject* bus = run_state::bus();
   VehicleController* v = run_state::vehicle();
-  if (!player_settings::on(player_settings::kArcPreview) || !ms || !bus || !v || ms->IsJumping || !run_state::running())
+  // Through the jump camera's first moments the arc still shows; once the bus flies it is no preview.
+  if (!player_settings::on(player_settings::kArcPreview) || !ms || !bus || !v || v->drivenExternally() ||
+      !run_state::running())
     return show(false);
   if (!m_looked) {
     for (JumpControl* ramp : findObjectsOfType<JumpControl>()) m_ramps.push_back(ramp);
@@ -119,6 +123,7 @@ void ArcPreview::describe(TypeBuilder<ArcPreview>& t) {
       .field("markSize", &ArcPreview::markSize)
       .field("landingSize", &ArcPreview::landingSize)
       .field("showDistance", &ArcPreview::showDistance)
+      .field("groundBelowLanding", &ArcPreview::groundBelowLanding)
       .field("material", &ArcPreview::material)
       .field("landingMaterial", &ArcPreview::landingMaterial)
       .property("shown", &ArcPreview::shown);

@@ -15,8 +15,6 @@ namespace bd {
 
 namespace {
 
-bool g_newBest = false;
-
 replay::GhostPose poseOf(const SceneObject& bus) {
   replay::GhostPose p;
   bus.transform().worldPose(p.position, p.rotation);
@@ -25,10 +23,8 @@ replay::GhostPose poseOf(const SceneObject& bus) {
 
 }  // namespace
 
-bool BestRunRecorder::newBestThisRun() { return g_newBest; }
-
 void BestRunRecorder::onFirstActive() {
-  g_newBest = false;
+  m_newBest = false;
   m_level = DataStorage::current_level;
   m_class = best_times::currentRunClass();
   const float step = std::clamp(interval, replay::kMinInterval, replay::kMaxInterval);
@@ -61,8 +57,8 @@ void BestRunRecorder::finish() {
   m_done = true;
   if (!m_started) return;
   const float runTime = run_state::levelTime();
-  g_newBest = best_times::offer(m_level, m_class, runTime);
-  if (!g_newBest) return;
+  m_newBest = best_times::offer(m_level, m_class, runTime);
+  if (!m_newBest) return;
   log::info("best run: a new best time on level " + std::to_string(m_level) + " (" + m_class + "): " +
             best_times::text(runTime));
   if (m_sampler.overflowed() || m_sampler.samples().size() < 2) return;
@@ -80,7 +76,7 @@ void BestRunRecorder::describe(TypeBuilder<BestRunRecorder>& t) {
   t.field("interval", &BestRunRecorder::interval)
       .property("sampleCount", &BestRunRecorder::sampleCount)
       .property("recording", &BestRunRecorder::recording)
-      .staticProperty("newBestThisRun", &BestRunRecorder::newBestThisRun);
+      .property("newBest", &BestRunRecorder::newBest);
 }
 
 }  // namespace bd

@@ -15,7 +15,7 @@ class BestRunRecorder : public Behaviour {
   float interval = 0.1f;  // seconds of level time between samples
 
   // Whether the run just completed set a new best time (for the complete panel).
-  static bool newBestThisRun();
+  bool newBest() const { return m_newBest; }
   int sampleCount() const { return static_cast<int>(m_sampler.samples().size()); }
   bool recording() const { return m_started && !m_done; }
 
@@ -30,6 +30,7 @@ class BestRunRecorder : public Behaviour {
   int m_level = -1;
   bool m_started = false;
   bool m_done = false;
+  bool m_newBest = false;
   replay::GhostPose m_beforeStart;
 };
 

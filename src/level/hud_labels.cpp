@@ -2,7 +2,7 @@
 
 #include "level/best_run_recorder.h"
 #include "level/run_state.h"
-#include "platform/core/scene_object.h"
+#include "platform/core/scene.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 #include "progress/best_times.h"
 #include "progress/data_storage.h"
@@ -45,7 +45,8 @@ void BestTimeLabel::Refresh() {
     t->text = noneText;
     return;
   }
-  const bool justSet = DataStorage::level_complete && BestRunRecorder::newBestThisRun();
+  const BestRunRecorder* recorder = findObjectOfType<BestRunRecorder>(true);
+  const bool justSet = recorder && recorder->newBest();
   t->text = (justSet ? newBestText : prefix) + best_times::text(best);
 }
 

@@ -99,8 +99,6 @@ void ParkingAssist::draw(const ParkingController& bay, const SceneObject& bus) {
   SceneObject* view = inset.get();
   if (!view) return;
   const UiBox box = uiBoxOf(*view);
-  const float px = box.w / std::max(metresAcross, 1.0f);  // reference pixels a metre
-  const float line = std::max(2.0f, lineMetres * px);
 
   // The bay points up; the bus is seen from above in the bay's frame (x right, z forward = up).
   const Vec3 bayPos = bay.transform().position();
@@ -109,10 +107,16 @@ void ParkingAssist::draw(const ParkingController& bay, const SceneObject& bus) {
   const Vec3 local = unturn * (bus.transform().position() - bayPos);
   const float busYaw = bus.transform().eulerAngles().y;
   const float turn = deltaAngle(bayYaw, busYaw);  // clockwise on screen
-  const Vec2 busAt(local.x * px, -local.z * px);
-
   const Vec2 baySize = footprint(bay.object(), {kBayWidth, kBayLength});
   const Vec2 busSize = footprint(bus, {kBusWidth, kBusLength});
+
+  // The view widens to keep the whole bus in it while it is still far off (the screen does not
+  // clip), and closes in to `metresAcross` as it comes to the bay.
+  const float reach = std::max({std::abs(local.x), std::abs(local.z), baySize.y * 0.5f}) + busSize.y * 0.5f + 1.0f;
+  const float across = std::max({metresAcross, 2.0f * reach, 1.0f});
+  const float px = std::min(box.w, box.h) / across;  // reference pixels a metre
+  const float line = std::max(2.0f, lineMetres * px);
+  const Vec2 busAt(local.x * px, -local.z * px);
   const float distance = glm::distance(bayPos, bus.transform().position());
   m_good = !(distance > bay.maxDistance) && ParkingController::linedUp(busYaw, bayYaw, bay.angleRange);
 

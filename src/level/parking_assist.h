@@ -22,7 +22,8 @@ class ParkingAssist : public Behaviour {
   Ref<Image> busBody;              // the bus's outline, turned with it
   Ref<Image> busNose;              // a mark at its front end
   Ref<Image> ring;                 // fills with the parking hold
-  float metresAcross = 30.0f;      // what the view's width shows
+  float metresAcross = 30.0f;      // what the view's width shows at the closest (it widens to
+                                   // keep a bus still far off in it)
   float showDistance = 35.0f;      // metres from a bay's centre at which the view shows
   float lineMetres = 0.35f;        // the lines' width, metres
   Color lineColor{1, 1, 1, 1};

@@ -123,6 +123,7 @@ void InputState::beginFrame() {
   m_mouseX = m_mouseY = m_wheel = 0;
   m_pad.down.fill(false);
   m_pad.up.fill(false);
+  m_padLost = false;
   m_appEvents.clear();
   // Fingers lifted during the last frame leave; the mouse pointer stays to report hovering.
   std::erase_if(m_pointers, [](const Pointer& p) { return p.touch && p.released; });
@@ -269,7 +270,10 @@ void InputState::handleEvent(const SDL_Event& e) {
       // The device index becomes an instance id once opened; InputDevices reports the opened pad.
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) m_pad = Gamepad{};
+      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) {
+        m_pad = Gamepad{};
+        m_padLost = true;
+      }
       break;
     case SDL_CONTROLLERAXISMOTION: {
       if (!m_pad.connected) {

@@ -39,8 +39,12 @@ void BestRunRecorder::onLateFrame() {
   if (m_done || m_class.empty()) return;
   SceneObject* bus = run_state::bus();
   if (!bus) return;
-  if (DataStorage::level_complete) return finish();
   const replay::GhostPose pose = poseOf(*bus);
+  if (DataStorage::level_complete) {
+    // The pose at the completion closes the run (the clock stopped there).
+    if (m_started) m_sampler.finish(run_state::levelTime(), pose);
+    return finish();
+  }
   if (!m_started) {
     // Until the clock first runs, the bus stands at the start: that is the first sample.
     if (!TimeSystem::running() || !run_state::running()) {

@@ -28,7 +28,7 @@ struct Rule {
   std::function<std::string(const Stored&)> check;  // empty when the value is sound
 };
 
-const char* kindName(Kind k) { return k == Kind::Int ? "int" : k == Kind::Float ? "float" : "string"; }
+const char* kindName(Kind k) { return k == Kind::Int ? "an int" : k == Kind::Float ? "a float" : "a string"; }
 
 std::function<std::string(const Stored&)> ints(int lo, int hi) {
   return [lo, hi](const Stored& v) -> std::string {
@@ -234,7 +234,7 @@ bool known(std::string_view key) { return ruleFor(key).has_value(); }
 std::string check(std::string_view key, const Stored& value) {
   const std::optional<Rule> rule = ruleFor(key);
   if (!rule) return "is not part of the progress";
-  if (kindOf(value) != rule->kind) return std::string("should be a ") + kindName(rule->kind);
+  if (kindOf(value) != rule->kind) return std::string("should be ") + kindName(rule->kind);
   return rule->check(value);
 }
 

@@ -42,6 +42,18 @@ void GhostSampler::add(float t, const GhostPose& pose) {
   m_last = pose;
 }
 
+void GhostSampler::finish(float t, const GhostPose& pose) {
+  add(t, pose);
+  const float lastDue = static_cast<float>(m_samples.size()) * m_interval - m_interval;
+  if (m_samples.empty() || lastDue + 1e-4f < t) {
+    if (m_samples.size() >= m_max) {
+      m_overflowed = true;
+      return;
+    }
+    m_samples.push_back(pose);
+  }
+}
+
 // ---- playing back ---------------------------------------------------------------------------------
 
 GhostTrack::GhostTrack(GhostRecording recording) : m_recording(std::move(recording)) {}
@@ -67,11 +79,12 @@ GhostPose GhostTrack::poseAt(float t) const {
   const float f = at - static_cast<float>(i);
   // Across a cut the bus jumps, as it did in the run.
   if (cutBetween(i, i + 1)) return f < 1.0f ? s[i] : s[i + 1];
-  // The neighbours shape the curve; one beyond a cut (or the ends) is stood in for by the point itself.
+  // The neighbours shape the curve; one beyond a cut (or an end) is stood in for by carrying the
+  // step on in a straight line, so the curve neither swings nor slows there.
   const Vec3& p1 = s[i].position;
   const Vec3& p2 = s[i + 1].position;
-  const Vec3 p0 = (i > 0 && !cutBetween(i - 1, i)) ? s[i - 1].position : p1;
-  const Vec3 p3 = (i + 2 < s.size() && !cutBetween(i + 1, i + 2)) ? s[i + 2].position : p2;
+  const Vec3 p0 = (i > 0 && !cutBetween(i - 1, i)) ? s[i - 1].position : 2.0f * p1 - p2;
+  const Vec3 p3 = (i + 2 < s.size() && !cutBetween(i + 1, i + 2)) ? s[i + 2].position : 2.0f * p2 - p1;
   const float f2 = f * f, f3 = f2 * f;
   const Vec3 position = 0.5f * ((2.0f * p1) + (p2 - p0) * f + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * f2 +
                                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * f3);

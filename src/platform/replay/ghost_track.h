@@ -24,6 +24,9 @@ class GhostSampler {
   // pose at the start. A call at the same time as the one before replaces that pose: what moved
   // while the clock stood still (a respawn) moved at that moment.
   void add(float levelTime, const GhostPose& pose);
+  // The run ends at `levelTime` in `pose`: unless a sample falls there already, one more sample
+  // (at the next interval) holds that pose, so playback reaches the end of the run.
+  void finish(float levelTime, const GhostPose& pose);
   const std::vector<GhostPose>& samples() const { return m_samples; }
   float interval() const { return m_interval; }
   // More samples than allowed were asked for: the run is too long to keep.

@@ -145,6 +145,11 @@ void KeyListText::onCreate() {
   if (format.empty() && t) format = t->text;
 }
 
+void KeyListText::onActivate() {
+  m_shown = ~0u;
+  onFrame();
+}
+
 void KeyListText::onFrame() {
   if (m_shown == KeyBindings::revision()) return;
   m_shown = KeyBindings::revision();

@@ -47,6 +47,7 @@ class KeyListText : public Behaviour {
   Ref<Text> label;       // empty: the text on this object
   std::string format;    // empty: the label's own text when the panel loads
   void onCreate() override;
+  void onActivate() override;
   void onFrame() override;
   // The template with each action's keys put in.
   static std::string fill(const std::string& format);

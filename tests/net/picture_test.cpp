@@ -80,6 +80,14 @@ Bytes jpegWithAnOverfullTableAfterAStrayByte() {
   return b;
 }
 
+// A PNG's image data whole, then, in place of its end, 11 bytes of a chunk whose length says 1 GB.
+Bytes pngEndingInAChunkCutShort() {
+  Bytes b = pngOf(8, 8);
+  b.resize(b.size() - 12);  // IEND
+  for (unsigned char c : Bytes{0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63}) b.push_back(c);
+  return b;
+}
+
 // A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold.
 Bytes pngWithAnOversizedLaterChunk() {
   Bytes b = pngOf(8, 8);
@@ -106,6 +114,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(), "runs past the end"},
       {"a JPEG with a Huffman table of 400 codes", jpegWithAnOverfullHuffmanTable(), "too many codes"},
       {"the same table behind a stray byte", jpegWithAnOverfullTableAfterAStrayByte(), "too many codes"},
+      {"a whole PNG stream followed by the first bytes of a chunk claiming 1 GB", pngEndingInAChunkCutShort(), "cut short"},
       {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
   };
   for (const auto& c : cases) {

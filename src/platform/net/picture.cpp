@@ -109,7 +109,11 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
   std::size_t produced = 0;
   const char* problem = nullptr;
   bool ended = false;
-  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
+  for (std::size_t i = 8; !problem && i < b.size();) {
+    if (b.size() - i < 12) {  // the decoder would still read a length from it
+      problem = "picture data is damaged: a chunk is cut short";
+      break;
+    }
     const std::uint32_t length = pngBe32(b.data() + i);
     if (length > b.size() - i - 12) {
       problem = "PNG chunk runs past the end of the data";

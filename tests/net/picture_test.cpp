@@ -69,6 +69,17 @@ Bytes jpegWithAnOverfullHuffmanTable() {
   return b;
 }
 
+// The same table behind a stray byte between two segments, which the decoder skips.
+Bytes jpegWithAnOverfullTableAfterAStrayByte() {
+  Bytes b = jpegWithAnOverfullHuffmanTable();
+  for (std::size_t i = 2; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC4) {
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(i), 0x00);
+      break;
+    }
+  return b;
+}
+
 // A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold.
 Bytes pngWithAnOversizedLaterChunk() {
   Bytes b = pngOf(8, 8);
@@ -94,6 +105,7 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
       {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(), "runs past the end"},
       {"a JPEG with a Huffman table of 400 codes", jpegWithAnOverfullHuffmanTable(), "too many codes"},
+      {"the same table behind a stray byte", jpegWithAnOverfullTableAfterAStrayByte(), "too many codes"},
       {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what Busdrive needs, builds it and runs every test: unit tests, driver scenarios,
 # end-to-end drives and the window tests under a virtual display, then the unit tests again in an
-# address + undefined-behaviour sanitizer build.
+# address + undefined-behaviour sanitizer build. BD_JOBS limits how many compilers and tests run at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${BD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 echo "== build"
 "$root/scripts/build.sh" "$root/build" -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF

@@ -161,7 +161,6 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
-  SceneLoader::setAssetsRoot(assetsDirectory());  // includes stay inside the assets
   setBuildList(assetsDirectory());
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;

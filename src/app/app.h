@@ -64,6 +64,9 @@ void registerAllTypes();
 void setBuildList(const std::filesystem::path& assets);
 // Whether the build list has the main-menu scene's file (the game then opens on scene 0).
 bool hasMenus();
+// The level a window opens on: `--level N`, else none (-1) when the build has its menu scenes,
+// for the start-up scene leads on to them, else the first simple level.
+int openingLevel(const Options& options);
 // Connects the platform layers to the game's values (the vehicle controller's link, ...).
 void linkPlatformToGame();
 // Adds the commands and state keys of the game's subsystems to the driver.

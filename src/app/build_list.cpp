@@ -2,11 +2,16 @@
 // place on the list with no file (loading it fails with a message), so indices never shift.
 #include "app/app.h"
 
+#include "level/level_data.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_loader.h"
 
 namespace bd {
 
 void setBuildList(const std::filesystem::path& assets) {
+  // The scenes' includes and models stay inside the assets folder (a scene shares prefabs and
+  // models across its folders: the garage and the gameplay scene show the same buses).
+  SceneLoader::setAssetsRoot(assets);
   const auto scene = [&](const char* file) { return assets / "scenes" / file; };
   const auto ifThere = [&](const char* f) {
     std::error_code ec;
@@ -27,6 +32,15 @@ void setBuildList(const std::filesystem::path& assets) {
 bool hasMenus() {
   const BuildEntry* menu = SceneManager::get().entry(1);
   return menu && !menu->file.empty();
+}
+
+}  // namespace bd
+
+namespace bd {
+
+int openingLevel(const Options& options) {
+  if (options.level >= 0) return options.level;
+  return hasMenus() ? -1 : kFirstSimpleLevel;
 }
 
 }  // namespace bd

@@ -37,6 +37,7 @@ void linkPlatformToGame() {
   link.autoBraking = [] { return DataStorage::AutoBraking; };
   link.setAutoBraking = [](bool on) { DataStorage::AutoBraking = on; };
   link.storedSoundVolume = [] { return DataStorage::SoundVolume(); };
+  link.barBonus = [](int vehicle) { return DataStorage::UpgradeStatus(vehicle) == 1 ? 10 : 0; };  // the garage's upgrade
 
   // Effects that a key clears away (Z, X, C) read the keyboard through the game's input facade.
   TrackKeys::get().keyDown = [](Key k) { return Input::getKeyDown(k); };

@@ -2,14 +2,12 @@
 // runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
 // losing focus or minimising sends the app to the background and back. The window opens on the
 // start-up scene (scene 0) once the build has its menu scenes, else on the first simple level;
-// `--level N` starts a level directly. While a full-screen advert is up the game gets no input:
-// the player's taps go to the advert, and Escape, Enter, Space or the pad's A or B close it once
-// its countdown has ended.
+// `--level N` starts a level directly. While a full-screen advert is up the game gets no input
+// (advert_input.h).
+#include "app/advert_input.h"
 #include "app/app.h"
 #include "app/app_pause.h"
 
-#include "level/level_data.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/core/scene.h"
 
 #include <SDL2/SDL.h>
@@ -55,33 +53,6 @@ void applyResolution(Window& window, const Resolution& r) {
   if (r.fullScreen != window.fullscreen()) window.toggleFullscreen();
   if (!r.fullScreen && window.handle()) SDL_SetWindowSize(window.handle(), r.width, r.height);
 }
-
-// Input while a full-screen advert is in front of the game.
-class AdvertInput {
- public:
-  explicit AdvertInput(GameInput& game) : m_game(game) {}
-  // A game frame ran: the next advert starts with nothing held.
-  void gameFrame() { m_heldBack = false; }
-  void advertFrame(const InputState& state) {
-    if (!m_heldBack) {
-      m_game.releaseAll();  // the bus lets go of its pedals behind the advert
-      m_heldBack = true;
-    }
-    const InputFrame frame = snapshotOf(state);
-    m_game.pointers().forward(frame);  // taps reach the advert's close control
-    const bool padClose = frame.pad.isHeld(PadButton::A) || frame.pad.isHeld(PadButton::B);
-    const bool keyClose = frame.down[static_cast<std::size_t>(Key::Escape)] ||
-                          frame.down[static_cast<std::size_t>(Key::Return)] ||
-                          frame.down[static_cast<std::size_t>(Key::Space)];
-    if ((keyClose || (padClose && !m_padHeld)) && FullScreenAdvert::finished()) FullScreenAdvert::close();
-    m_padHeld = padClose;
-  }
-
- private:
-  GameInput& m_game;
-  bool m_heldBack = false;
-  bool m_padHeld = false;
-};
 
 void reportSize(RenderSession& session, InputState& input) {
   int w = 0, h = 0;
@@ -138,8 +109,7 @@ int App::runWindow() {
   runtime.onRender = [&] { session.scene().draw(); };
   advertInput = [&] { advert.advertFrame(input); };
 
-  // A build without its menu scenes opens on the first simple-mode level.
-  const int level = m_options.level >= 0 ? m_options.level : (hasMenus() ? -1 : kFirstSimpleLevel);
+  const int level = openingLevel(m_options);
   int code = 0;
   if (level >= 0) {
     if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {

@@ -198,7 +198,7 @@ TEST(Bodies, BrokenMeshColliderIsSkipped) {
   EXPECT_NEAR(hit->distance, 4.0f, 1e-4f);
 }
 
-TEST(Bodies, IdsAreNeverReused) {
+TEST(Bodies, ARemovedIdNeverNamesAnotherBody) {
   World world;
   BodyId a = addSphere(world, {0, 0, 0}, 1, MotionType::Static);
   BodyId b = addSphere(world, {0, 0, 0}, 1, MotionType::Static);
@@ -209,6 +209,56 @@ TEST(Bodies, IdsAreNeverReused) {
   EXPECT_EQ(world.bodies(), (std::vector<BodyId>{b, c}));
   world.removeBody(a);  // twice: nothing
   EXPECT_EQ(world.bodyCount(), 2u);
+
+  // Once its slot is free again, a new body takes it under another id.
+  world.step(kStep);
+  world.step(kStep);
+  BodyId d = addSphere(world, {0, 0, 0}, 2, MotionType::Static);
+  EXPECT_EQ(slotOf(d), slotOf(a));
+  EXPECT_NE(d, a);
+  EXPECT_FALSE(world.exists(a));
+  world.setPosition(a, {5, 5, 5});  // a stale id reaches nothing
+  EXPECT_EQ(world.position(d), glm::vec3(0, 0, 0));
+  EXPECT_EQ(world.bodies(), (std::vector<BodyId>{b, c, d}));
+}
+
+TEST(Bodies, ASlotIsFreeOnlyOnceTheExitsOfItsBodyWereReported) {
+  World world;
+  world.setGravity({0, 0, 0});
+  BodyId gate = addBox(world, {0, 0, 0}, {2, 2, 2}, MotionType::Static, 0, /*trigger=*/true);
+  BodyId ball = addSphere(world, {0, 0, 0}, 0.5f, MotionType::Dynamic);
+  Recorder rec;
+  rec.step(world);
+  world.removeBody(ball);
+  // Made before the report of the exit: it must not take the ball's slot.
+  BodyId early = addSphere(world, {10, 0, 0}, 0.5f, MotionType::Dynamic);
+  EXPECT_NE(slotOf(early), slotOf(ball));
+  rec.step(world);
+  EXPECT_EQ(rec.triggerPhases(gate, ball), (std::vector<Phase>{Phase::Enter, Phase::Exit}));
+  BodyId stillEarly = addSphere(world, {10, 5, 0}, 0.5f, MotionType::Dynamic);  // the report is being read
+  EXPECT_NE(slotOf(stillEarly), slotOf(ball));
+  rec.step(world);
+  BodyId late = addSphere(world, {0, 0, 0}, 0.5f, MotionType::Dynamic);
+  EXPECT_EQ(slotOf(late), slotOf(ball));
+  rec.step(world);
+  // The newcomer is reported under its own id, never as the old ball.
+  EXPECT_EQ(rec.triggerPhases(gate, late), (std::vector<Phase>{Phase::Enter}));
+  EXPECT_EQ(rec.triggerPhases(gate, ball), (std::vector<Phase>{Phase::Enter, Phase::Exit}));
+}
+
+TEST(Bodies, StorageStaysAtTheMostBodiesAliveAtOnce) {
+  World world;
+  std::vector<BodyId> ids;
+  for (int round = 0; round < 500; ++round) {
+    for (int i = 0; i < 20; ++i) ids.push_back(addBox(world, {float(i) * 3, 0, 0}, {1, 1, 1}, MotionType::Static));
+    world.step(kStep);
+    for (BodyId id : ids) world.removeBody(id);
+    ids.clear();
+    world.step(kStep);
+  }
+  // Twenty alive at most, twenty more waiting for their exits to be read.
+  EXPECT_LE(world.slotCount(), 40u);
+  EXPECT_EQ(world.bodyCount(), 0u);
 }
 
 TEST(Bodies, ReplacingShapesKeepsPoseAndMotion) {

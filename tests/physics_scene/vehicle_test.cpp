@@ -8,7 +8,9 @@
 namespace bd {
 namespace {
 
-// A long road on layer 12 that ends at z = 400, then plain ground on layer 0 beyond it.
+// A long road on layer 12 that ends at z = 400, then plain ground on layer 0 beyond it. The bus's
+// wheels hang under a turned "Model", placed so that they stand square under the bus: 2 m apart,
+// the front axle 3.5 m ahead of the origin and the rear one 3 m behind it.
 const char* kRoad = R"({"objects": [
   {"name": "Road", "layer": 12, "behaviours": [{"type": "BoxCollider", "fields": {"size": [60, 1, 1400], "center": [0, -0.5, -300]}}]},
   {"name": "Field", "position": [0, 0, 700], "behaviours": [{"type": "BoxCollider", "fields": {"size": [60, 1, 600], "center": [0, -0.5, 0]}}]},
@@ -18,7 +20,8 @@ const char* kRoad = R"({"objects": [
     {"type": "VehicleController", "fields": {"maxSpeed": 100,
       "wheels": ["Bus/Model/FL", "Bus/Model/FR", "Bus/Model/RL", "Bus/Model/RR"]}}],
    "children": [{"name": "Model", "position": [0, 0.2, 0], "rotation": [0, 5, 0],
-                 "children": [{"name": "FL"}, {"name": "FR"}, {"name": "RL"}, {"name": "RR"}]}]},
+                 "children": [{"name": "FL", "position": [-1.30124, -0.2, 3.39952]}, {"name": "FR", "position": [0.69114, -0.2, 3.57384]},
+                              {"name": "RL", "position": [-0.73472, -0.2, -3.07574]}, {"name": "RR", "position": [1.25766, -0.2, -2.90142]}]}]},
   {"name": "Bar", "behaviours": [{"type": "Image"}]}
 ]})";
 

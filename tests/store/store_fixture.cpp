@@ -1,6 +1,9 @@
 #include "store_fixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +65,29 @@ std::vector<std::string> namesStartingWith(const std::filesystem::path& dir, con
   return names;
 }
 
+bool setReadOnly(const std::filesystem::path& path, bool readOnly) {
+  if (::geteuid() != 0) {
+    using std::filesystem::perms;
+    const bool folder = std::filesystem::is_directory(path);
+    const perms writable = folder ? perms::owner_all : perms::owner_read | perms::owner_write;
+    const perms locked = folder ? perms::owner_read | perms::owner_exec : perms::owner_read;
+    std::error_code ec;
+    std::filesystem::permissions(path, readOnly ? locked : writable, ec);
+    return !ec;
+  }
+  // Permissions do not bind the superuser; the immutable attribute does.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
 void StoreTest::SetUp() {
   log::setEcho(false);
   log::clearMemory();
@@ -78,6 +104,8 @@ void StoreTest::SetUp() {
 void StoreTest::TearDown() {
   store().resetForTests();
   std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir, ec)) setReadOnly(entry.path(), false);
+  setReadOnly(m_dir, false);
   std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(m_dir, ec);
@@ -87,8 +115,8 @@ void StoreTest::reopen() {
   const std::filesystem::path path = store().path();
   ASSERT_FALSE(path.empty());
   store().close();
-  // Keep the file but forget the memory, so every value read afterwards came from the disk.
-  const std::string suffixes[] = {"", "-wal", "-shm"};
+  // Keep the files but forget the memory, so every value read afterwards came from the disk.
+  const std::string suffixes[] = {"", "-wal", "-shm", ".backup"};
   for (const std::string& suffix : suffixes) {
     if (std::filesystem::exists(path.string() + suffix)) {
       std::filesystem::rename(path.string() + suffix, m_dir / ("reopen.keep" + suffix));

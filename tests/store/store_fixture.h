@@ -30,6 +30,10 @@ void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 // The names in `dir` that start with `prefix`, sorted.
 std::vector<std::string> namesStartingWith(const std::filesystem::path& dir, const std::string& prefix);
 
+// Makes a file or folder refuse writes (or accept them again), even for the superuser; false
+// when this system cannot.
+bool setReadOnly(const std::filesystem::path& path, bool readOnly);
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -38,16 +38,6 @@ UiRect* placeRect(SceneObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Ve
   return r;
 }
 
-Text* addText(SceneObject* parent, const char* name, const std::string& text, int size, Vec2 anchor, Vec2 box) {
-  SceneObject* o = SceneObject::create(name, &parent->transform());
-  placeRect(o, anchor, anchor, {0.5f, 0.5f}, {0, 0}, box);
-  auto* t = o->addBehaviour<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = Color{1, 1, 1, 1};
-  return t;
-}
-
 SceneObject* makeCanvas(const std::string& name, int order) {
   SceneObject* root = SceneObject::create(name, SceneManager::get().persistentScene());
   root->addBehaviour<Canvas>()->sortingOrder = order;
@@ -57,6 +47,57 @@ SceneObject* makeCanvas(const std::string& name, int order) {
 std::string countdownLine(const Showing& s) {
   if (s.ended) return s.look.doneText;
   return s.look.waitingPrefix + std::to_string(FullScreenAdvert::secondsLeft()) + " s";
+}
+
+// How many adverts of each kind were put up this run: the promotions take turns.
+int& shownOfKind(AdvertKind kind) {
+  static int counts[4] = {0, 0, 0, 0};
+  return counts[static_cast<int>(kind)];
+}
+
+constexpr Color kTag{0.06f, 0.12f, 0.25f, 1};  // opaque: a pill's ends overlap its bar
+constexpr Color kCloseDisc{1, 1, 1, 0.95f};
+constexpr Color kCloseMark{0.12f, 0.14f, 0.2f, 1};
+
+// The advert's own controls over the promotion: the title on a tag at the top left, the
+// countdown beside the close control at the top right.
+Text* addControls(SceneObject& panel, const FullScreenAdvertLook& look, Ref<Button>& closeOut) {
+  const float tagWidth = 40.0f + 14.0f * static_cast<float>(look.title.size());
+  advert_art::pill(panel, "Tag", 24, 24, tagWidth, 44, kTag);
+  advert_art::text(panel, "Title", look.title, 24, 24, tagWidth, 44, 24, Color{1, 1, 1, 1}, true);
+  advert_art::pill(panel, "Countdown Pill", 690, 30, 470, 60, kTag);
+  Text* countdown = advert_art::text(panel, "Countdown", "", 690, 30, 470, 60, 28, Color{1, 1, 1, 1}, false)->getBehaviour<Text>();
+
+  SceneObject* close = SceneObject::create("Close", &panel.transform());
+  placeRect(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {80, 80});
+  auto* closeImage = close->addBehaviour<Image>();
+  closeImage->color = kCloseDisc;
+  closeImage->sprite = advert_art::disc();
+  auto* button = close->addBehaviour<Button>();
+  button->targetGraphic = Ref<Image>(closeImage);
+  button->clicked.subscribe(nullptr, "close advert", [] { FullScreenAdvert::close(); });
+  advert_art::text(*close, "Label", "X", 0, 0, 80, 80, 40, kCloseMark, true);
+  closeOut = Ref<Button>(button);
+  return countdown;
+}
+
+// A banner's promotion on the game's yellow: a small red bus, the game's name and a line, a
+// "Play" pill, and the network's tag (`tag`) at the far right. `h` is the strip's height in
+// reference pixels.
+void drawBannerPromotion(SceneObject& strip, float h, const std::string& tag) {
+  constexpr Color kInk{0.07f, 0.12f, 0.24f, 1};
+  const Promotion promo = promotionFor(AdvertKind::Banner, 0);
+  const float u = h / 10.0f;  // the strip's unit
+  advert_art::shape(strip, "Bus", 3 * u, 2.5f * u, 12 * u, 5 * u, promo.bus);
+  for (int i = 0; i < 3; ++i)
+    advert_art::shape(strip, "Window", (4 + 3.2f * i) * u, 3.2f * u, 2.4f * u, 1.8f * u, Color{0.72f, 0.88f, 0.98f, 1});
+  for (const float x : {5.0f, 12.0f}) advert_art::shape(strip, "Wheel", x * u, 6.3f * u, 2.4f * u, 2.4f * u, kInk, true);
+  const int size = std::clamp(static_cast<int>(h * 0.42f), 12, 40);
+  SceneObject* play = advert_art::pill(strip, "Play", 1280 - 22 * u, 2 * u, 14 * u, 6 * u, kInk);
+  advert_art::text(*play, "Label", promo.action, -3 * u, 0, 14 * u, 6 * u, std::max(10, size - 4), Color{1, 1, 1, 1}, true);
+  advert_art::text(strip, "Tag", tag, 1280 - 7.5f * u, 0, 7 * u, h, std::max(10, size / 2), kInk, false);
+  advert_art::text(strip, "Label", promo.headline + "  ·  " + promo.line, 18 * u, 0, 1280 - 40 * u, h, size, kInk, true,
+                   TextAnchor::MiddleLeft);
 }
 
 }  // namespace
@@ -75,23 +116,10 @@ bool FullScreenAdvert::open(const FullScreenAdvertLook& look, EndFn onEnd, Close
   SceneObject* root = makeCanvas("Advert Overlay", kAdvertCanvasOrder);
   SceneObject* panel = SceneObject::create("Panel", &root->transform());
   placeRect(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  panel->addBehaviour<Image>()->color = Color{0.04f, 0.05f, 0.08f, 0.96f};  // blocks touches below
-  addText(panel, "Title", look.title, 64, {0.5f, 0.35f}, {900, 100})->bold = true;
-  s.countdown = Ref<Text>(addText(panel, "Countdown", "", 36, {0.5f, 0.55f}, {900, 60}));
-
-  SceneObject* close = SceneObject::create("Close", &panel->transform());
-  placeRect(close, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {80, 80});
-  auto* closeImage = close->addBehaviour<Image>();
-  closeImage->color = Color{0.85f, 0.85f, 0.85f, 1};
-  auto* button = close->addBehaviour<Button>();
-  button->targetGraphic = Ref<Image>(closeImage);
-  button->clicked.subscribe(nullptr, "close advert", [] { FullScreenAdvert::close(); });
-  Text* cross = addText(close, "Label", "X", 40, {0.5f, 0.5f}, {80, 80});
-  cross->color = Color{0.1f, 0.1f, 0.1f, 1};
-  cross->bold = true;
-
+  panel->addBehaviour<Image>()->color = Color{0.27f, 0.53f, 0.88f, 1};  // takes the taps meant for the game
+  drawPromotion(*panel, promotionFor(look.kind, shownOfKind(look.kind)++));
+  s.countdown = Ref<Text>(addControls(*panel, look, s.close));
   s.root = Ref<SceneObject>(root);
-  s.close = Ref<Button>(button);
   if (Text* t = s.countdown.get()) t->text = countdownLine(s);
   showingChanged().fire(true);
   return true;
@@ -172,12 +200,7 @@ AdStrip::AdStrip(const std::string& objectName, AdPosition position, int heightP
   auto* button = strip->addBehaviour<Button>();
   button->targetGraphic = Ref<Image>(image);
   if (onTap) button->clicked.subscribe(nullptr, "banner tap", std::move(onTap));
-  SceneObject* text = SceneObject::create("Label", &strip->transform());
-  placeRect(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  auto* t = text->addBehaviour<Text>();
-  t->text = label;
-  t->fontSize = std::clamp(static_cast<int>(h * 0.45f), 12, 40);
-  t->color = Color{0.1f, 0.1f, 0.1f, 1};
+  drawBannerPromotion(*strip, h, label);
   m_root = Ref<SceneObject>(root);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // What a shown advert looks like: UI model objects made at run time and kept across scene loads.
-// A full-screen advert is a dark panel on a canvas above every other, with a title, a countdown
-// text and a close control; one is on screen at a time. A banner is a strip across the top or the
-// bottom of the screen. The renderer draws them like any other UI.
+// A full-screen advert is a panel on a canvas above every other: a house promotion of the game
+// (advert_art.h), a small tag with its title, a countdown and a close control; one is on screen
+// at a time, and the panel takes every tap that is not on the close control. A banner is a strip
+// across the top or the bottom of the screen with a short promotion. The renderer draws them like
+// any other UI.
 #include "platform/ads/ad_records.h"
+#include "platform/ads/advert_art.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 
@@ -25,6 +28,7 @@ struct FullScreenAdvertLook {
   double seconds = 5.0;       // seconds of real time of the countdown
   std::string waitingPrefix;  // shown before the remaining whole seconds, e.g. "Reward in "
   std::string doneText;       // shown once the countdown has ended
+  AdvertKind kind = AdvertKind::Interstitial;  // which promotion it shows
 };
 
 class FullScreenAdvert {

@@ -47,7 +47,7 @@ void AppOpenAd::show() {
   }
   m_shown = true;
   const FullScreenAdvertLook look{"App-open advert", AdNetworkSettings::appOpenSeconds(), "Advert ends in ",
-                                  "Tap X to return to the game"};
+                                  "Tap X to return to the game", AdvertKind::AppOpen};
   FullScreenAdvert::open(look, nullptr, [self](bool) {
     state().showing = false;
     AdScheduler::deliverOnWorker([self] { self->onAdFullScreenContentClosed.fire(); });
@@ -134,7 +134,7 @@ void BannerView::loadAd(const AdRequest&) {
     self->m_loaded = true;
     std::weak_ptr<BannerView> tapped = self;
     self->m_strip = std::make_unique<AdStrip>(self->m_position == AdPosition::Top ? "Top Banner" : "Bottom Banner",
-                                              self->m_position, self->m_size.height, "Advert banner", [tapped] {
+                                              self->m_position, self->m_size.height, "Ad", [tapped] {
                                                 if (auto b = tapped.lock())
                                                   AdScheduler::deliverOnWorker([b] {
                                                     b->onAdFullScreenContentOpened.fire();

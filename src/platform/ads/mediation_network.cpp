@@ -87,7 +87,7 @@ void MediationNetwork::showInterstitial() {
   if (FullScreenAdvert::showing()) return onInterstitialAdShowFailedEvent.fire(kBusy);
   m_interstitialReady = false;
   const FullScreenAdvertLook look{"Advert", AdNetworkSettings::interstitialSeconds(), "Advert ends in ",
-                                  "Tap X to close the advert"};
+                                  "Tap X to close the advert", AdvertKind::Interstitial};
   FullScreenAdvert::open(look, nullptr, [this](bool) {
     m_showing.clear();
     onInterstitialAdClosedEvent.fire();
@@ -118,7 +118,7 @@ void MediationNetwork::showRewardedVideo() {
   if (FullScreenAdvert::showing()) return onRewardedVideoAdShowFailedEvent.fire(kBusy);
   m_rewardedAvailable = false;
   const FullScreenAdvertLook look{"Rewarded video", AdNetworkSettings::rewardedSeconds(), "Reward in ",
-                                  "Reward earned: tap X to close"};
+                                  "Reward earned: tap X to close", AdvertKind::Rewarded};
   FullScreenAdvert::open(
       look, [this] { onRewardedVideoAdEndedEvent.fire(); }, [this](bool finished) { closeRewarded(finished); });
   m_showing = "rewarded";
@@ -166,7 +166,7 @@ void MediationNetwork::loadBanner(AdSize size, AdPosition position) {
     if (!AdNetworkSettings::nextLoadFills()) return onBannerAdLoadFailedEvent.fire(kNoFill);
     const int height = size.height > 0 ? size.height : 50;
     m_banner = std::make_unique<AdStrip>(position == AdPosition::Top ? "Mediation Banner Top" : "Mediation Banner",
-                                         position, height, "Advert banner", [this] {
+                                         position, height, "Ad", [this] {
                                            onBannerAdClickedEvent.fire();
                                            onBannerAdScreenPresentedEvent.fire();
                                            onBannerAdScreenDismissedEvent.fire();

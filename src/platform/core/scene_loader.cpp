@@ -532,6 +532,8 @@ std::unique_ptr<Scene> build(std::unique_ptr<Document> doc, const fs::path& root
 
 }  // namespace
 
+fs::path SceneLoader::includeRoot(const fs::path& folder) { return rootFor(folder); }
+
 void SceneLoader::setAssetsRoot(const fs::path& root) {
   std::error_code ec;
   fs::path canonical = root.empty() ? fs::path() : fs::weakly_canonical(root, ec);

@@ -58,6 +58,8 @@ class SceneLoader {
   // test's or the driver's own file), or any file while no folder is set, keeps its includes
   // inside its own folder.
   static void setAssetsRoot(const std::filesystem::path& root);
+  // The folder that files named by a scene file in `folder` (includes, models) must stay inside.
+  static std::filesystem::path includeRoot(const std::filesystem::path& folder);
 
   // Builds a scene that is not yet live (no hook has run). Null with `error` set on a bad file.
   static std::unique_ptr<Scene> load(const std::filesystem::path& file, const std::string& name, int buildIndex,

@@ -1,5 +1,6 @@
 // The world's life, its bodies' membership in the Bullet world, and the fixed step.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -30,6 +31,7 @@ World::Impl::Impl() {
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   matrix.fill(0xFFFFFFFFu);
   slots.emplace_back();  // id 0 is kNoBody
+  generations.push_back(0);
   probeShape = std::make_unique<btSphereShape>(1.0f);
   probe = std::make_unique<btCollisionObject>();
   probe->setCollisionShape(probeShape.get());
@@ -86,6 +88,34 @@ void World::Impl::refreshPairsOf(Body& body) {
   world->updateSingleAabb(rb);
 }
 
+BodyId World::Impl::takeId() {
+  std::uint32_t slot;
+  if (!freeSlots.empty()) {
+    std::pop_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = std::uint32_t(slots.size());
+    if (slot >> kSlotBits) return kNoBody;
+    slots.emplace_back();
+    generations.push_back(0);
+  }
+  return (BodyId(generations[slot]) << kSlotBits) | slot;
+}
+
+void World::Impl::freeRetired() {
+  // A body removed before step k has its exits in step k's report, which its reader has finished
+  // with once step k + 1 begins.
+  auto done = [this](const Retired& r) { return r.removedAt < steps; };
+  for (const Retired& r : retired) {
+    if (!done(r)) continue;
+    generations[r.slot] = std::uint16_t((generations[r.slot] + 1) & ((1u << (32 - kSlotBits)) - 1u));
+    freeSlots.push_back(r.slot);
+    std::push_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
+  }
+  std::erase_if(retired, done);
+}
+
 // --- World ----------------------------------------------------------------------------------
 
 World::World() : m_impl(std::make_unique<Impl>()) {}
@@ -109,6 +139,7 @@ glm::vec3 World::gravity() const { return m_impl->gravity; }
 void World::step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   Impl& w = *m_impl;
+  w.freeRetired();
   if (w.matrixDirty) {
     for (Body* b : w.live) w.readd(*b);
     w.matrixDirty = false;
@@ -162,10 +193,14 @@ BodyId World::createBody(const BodyDesc& desc) {
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->root, btVector3(0, 0, 0));
   info.m_friction = std::isfinite(desc.friction) ? std::max(0.0f, desc.friction) : 0.6f;
   info.m_restitution = std::isfinite(desc.restitution) ? std::max(0.0f, desc.restitution) : 0.0f;
+  body->id = w.takeId();
+  if (body->id == kNoBody) {
+    log::warn("physics: too many bodies at once");
+    return kNoBody;
+  }
   body->rb = std::make_unique<btRigidBody>(info);
-  body->id = BodyId(w.slots.size());
   body->rb->setUserPointer(body.get());
-  body->rb->setUserIndex(int(body->id));
+  body->rb->setUserIndex(int(slotOf(body->id)));
   glm::vec3 pos = finite(desc.position) ? desc.position : glm::vec3(0.0f);
   btTransform t = w.originToBullet(*body, pos, desc.rotation);
   body->rb->setWorldTransform(t);
@@ -174,8 +209,11 @@ BodyId World::createBody(const BodyDesc& desc) {
   if (body->enabled) w.addToWorld(*body);
 
   Body* raw = body.get();
-  w.slots.push_back(std::move(body));
-  w.live.push_back(raw);
+  w.slots[slotOf(raw->id)] = std::move(body);
+  // Kept in ascending ids, so walks and reports come in the same order on every run.
+  w.live.insert(std::upper_bound(w.live.begin(), w.live.end(), raw,
+                                 [](const Body* a, const Body* b) { return a->id < b->id; }),
+                raw);
   return raw->id;
 }
 
@@ -186,11 +224,13 @@ void World::removeBody(BodyId id) {
   w.owePairsOf(id);
   w.removeFromWorld(*b);
   w.live.erase(std::find(w.live.begin(), w.live.end(), b));
-  w.slots[id].reset();
+  w.slots[slotOf(id)].reset();
+  w.retired.push_back({slotOf(id), w.steps});
 }
 
 bool World::exists(BodyId id) const { return m_impl->find(id) != nullptr; }
 std::size_t World::bodyCount() const { return m_impl->live.size(); }
+std::size_t World::slotCount() const { return m_impl->slots.size() - 1 - m_impl->freeSlots.size(); }
 
 std::vector<BodyId> World::bodies() const {
   std::vector<BodyId> ids;

@@ -20,9 +20,15 @@
 
 namespace bd::phys {
 
-// Identifies a body within one world. Ids start at 1 and are never reused within a world.
+// Identifies a body within one world. An id is a storage slot (low bits) and that slot's
+// generation (high bits): a removed body's slot is used again, but only after the step whose
+// report carries its exits has been read, and under a new id, so an id kept after its body is
+// gone never names another body (until the slot has been reused 4096 times). Storage and the
+// walks over it stay as large as the most bodies alive at once, however long the game runs.
 using BodyId = std::uint32_t;
 inline constexpr BodyId kNoBody = 0;
+inline constexpr int kSlotBits = 20;  // up to about a million bodies at once
+inline constexpr std::uint32_t slotOf(BodyId id) { return id & ((1u << kSlotBits) - 1u); }
 
 inline constexpr int kLayerCount = 32;
 // One bit per layer: bit n selects layer n.
@@ -137,6 +143,8 @@ class World {
   void removeBody(BodyId id);
   bool exists(BodyId id) const;
   std::size_t bodyCount() const;
+  // Storage slots in use: live bodies, and removed ones whose exits are still to be read.
+  std::size_t slotCount() const;
   // Ids of every existing body, ascending.
   std::vector<BodyId> bodies() const;
   // Replaces the body's colliders (mass and centre of mass are kept). False when refused.

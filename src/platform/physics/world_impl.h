@@ -87,8 +87,15 @@ struct World::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   PairFilter filter;
 
-  std::vector<std::unique_ptr<Body>> slots;  // index = id; slot 0 is never used
-  std::vector<Body*> live;                   // existing bodies, ascending ids
+  std::vector<std::unique_ptr<Body>> slots;  // index = slotOf(id); slot 0 is never used
+  std::vector<std::uint16_t> generations;    // per slot: the generation of its next body
+  std::vector<std::uint32_t> freeSlots;      // a min-heap: the lowest free slot is used first
+  struct Retired {
+    std::uint32_t slot;
+    std::uint64_t removedAt;  // `steps` when the body was removed
+  };
+  std::vector<Retired> retired;  // removed, their exits not yet read
+  std::vector<Body*> live;       // existing bodies, ascending ids
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: layers a and b collide
   bool matrixDirty = false;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -106,8 +113,12 @@ struct World::Impl {
   std::unique_ptr<btCollisionObject> probe;
 
   Body* find(BodyId id) const {
-    return (id > 0 && id < slots.size()) ? slots[id].get() : nullptr;
+    const std::uint32_t slot = slotOf(id);
+    Body* b = (slot > 0 && slot < slots.size()) ? slots[slot].get() : nullptr;
+    return b && b->id == id ? b : nullptr;
   }
+  BodyId takeId();      // a free slot (or a new one) under its next generation
+  void freeRetired();   // slots whose bodies' exits have been reported and read
   static Body* bodyOf(const btCollisionObject* object) {
     return object ? static_cast<Body*>(object->getUserPointer()) : nullptr;
   }

@@ -161,6 +161,26 @@ std::vector<std::pair<int, int>> RoadLayout::stretches() const {
   return out;
 }
 
+std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom) {
+  std::vector<std::pair<float, float>> out;
+  const auto& xs = layout.samples;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (std::size_t j = i + 1; j < xs.size(); ++j) {
+      const RoadSample& a = xs[i];
+      const RoadSample& b = xs[j];
+      const float reach = (a.width + b.width) * 0.5f + 2.0f;  // both halves and a barrier each
+      if (b.s - a.s < reach * 2.0f) continue;                  // neighbours along the road
+      if (std::abs(a.position.y - b.position.y) >= headroom) continue;
+      const float dx = a.position.x - b.position.x, dz = a.position.z - b.position.z;
+      if (dx * dx + dz * dz < reach * reach) {
+        out.emplace_back(a.s, b.s);
+        break;  // one report per sample is enough
+      }
+    }
+  }
+  return out;
+}
+
 RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& shape) {
   RoadLayout out;
   Walker w{out, shape.barriers, Vec3(0.0f), 0.0f, 0.0f, std::max(shape.width, 1.0f)};

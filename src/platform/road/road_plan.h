@@ -19,7 +19,9 @@ enum class PieceKind {
   Straight,    // `length` ahead, gaining `climb` on an eased slope (no kink at either end)
   Curve,       // an arc of `angle` degrees on `radius`, gaining `climb`, leaning by `bank` at its middle
   Ramp,        // rises `height` straight over `length`; with `gap` > 0 a jump: `gap` metres of air to a
-               // landing `climb` metres above the ramp's foot; with no gap the road goes on from the top
+               // landing `climb` metres above the ramp's foot; with no gap the road goes on from the top.
+               // A catch volume held some metres under the last road the bus was over must stay below
+               // the whole flight: keep landings within a few metres of the lip's height
   Gap,         // `length` metres with no road, landing `climb` metres higher
   Lift,        // a moving platform `length` long at the road's height, lifting the bus `climb` metres
   Checkpoint,  // `object` placed here on the road
@@ -120,6 +122,11 @@ struct RoadShape {
   float width = 12.0f;              // metres at the start
   RoadSide barriers = RoadSide::Both;  // at the start
 };
+
+// Places where the road runs into another part of itself: stations (a, b) of two samples more than a
+// road's width apart along it that lie closer than their widths across and within `headroom` metres
+// of each other's height (a bridge over the road is fine).
+std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom = 7.0f);
 
 // Lays the centre line out. Pieces with nonsense values (negative lengths, a zero radius) are
 // read as the nearest sensible ones; a marker with nothing to place is still recorded.

@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/store/store_file.h"
 
+#include <functional>
+
 namespace bd {
 
 using store_detail::FileResult;
@@ -34,6 +36,8 @@ bool SettingsStore::open(const std::filesystem::path& file) {
   if (m_file->isOpen()) closeLocked(true);
   m_path = file;
   m_commitFailing = false;
+  m_healthy = false;
+  m_condition = Condition::Normal;
 
   ValueMap loaded;
   if (!openFileLocked(loaded)) return false;
@@ -51,13 +55,12 @@ bool SettingsStore::open(const std::filesystem::path& file) {
   return true;
 }
 
-bool SettingsStore::openFileLocked(ValueMap& loaded) {
-  const std::string name = m_path.string();
-  std::error_code ec;
-  if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path(), ec);
+namespace {
 
-  auto onRow = [&loaded](std::string_view key, const Row& row) {
-    Value value;
+// Collects the file's rows into a value map.
+std::function<void(std::string_view, const Row&)> rowsInto(std::map<std::string, std::variant<int, float, std::string>, std::less<>>& loaded) {
+  return [&loaded](std::string_view key, const Row& row) {
+    std::variant<int, float, std::string> value;
     switch (row.type) {
       case RowType::Int: value = row.i; break;
       case RowType::Float: value = row.f; break;
@@ -65,13 +68,48 @@ bool SettingsStore::openFileLocked(ValueMap& loaded) {
     }
     loaded.insert_or_assign(std::string(key), std::move(value));
   };
+}
+
+void removeWithCompanions(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path p = file;
+    p += suffix;
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStore::backupPath(const std::filesystem::path& file) {
+  std::filesystem::path p = file;
+  p += ".backup";
+  return p;
+}
+
+bool SettingsStore::openFileLocked(ValueMap& loaded) {
+  const std::string name = m_path.string();
+  std::error_code ec;
+  if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path(), ec);
+
+  const store_detail::Writability writable = store_detail::writability(m_path);
+  if (!writable.ok()) {
+    const bool folderWritable = writable.folder.empty();
+    if (openReadOnlyLocked(loaded, folderWritable ? writable.file : writable.folder, folderWritable)) return true;
+    if (!folderWritable) {
+      m_condition = Condition::Unsaved;
+      return false;
+    }
+    // Its folder can be written: an unreadable file is set aside like any damaged one.
+  }
 
   FileResult result;
   result.reason = store_detail::precheck(m_path);
   if (result.reason.empty()) {
-    result = m_file->open(m_path, onRow);
+    result = m_file->open(m_path, rowsInto(loaded));
     if (result.ok()) {
       if (!m_file->note().empty()) log::warn("Settings store " + name + ": " + m_file->note());
+      m_healthy = true;
       return true;
     }
   } else {
@@ -80,6 +118,7 @@ bool SettingsStore::openFileLocked(ValueMap& loaded) {
   if (result.status != FileStatus::Unusable) {
     log::error("Settings store " + name + " cannot be opened (" + result.reason +
                "); keeping settings in memory only");
+    m_condition = Condition::Unsaved;
     return false;
   }
 
@@ -89,30 +128,104 @@ bool SettingsStore::openFileLocked(ValueMap& loaded) {
   if (!store_detail::setAside(m_path, aside, error)) {
     log::error("Settings store " + name + " is unusable (" + result.reason + ") and " + error +
                "; keeping settings in memory only");
+    m_condition = Condition::Unsaved;
     return false;
   }
   const std::string why = result.reason;
-  result = m_file->open(m_path, onRow);
+  const std::string asideText = aside.empty() ? std::string() : "moved it aside to " + aside.string() + " and ";
+  if (restoreBackupLocked(loaded)) {
+    log::warn("Settings store " + name + " is corrupt or unreadable (" + why + "); " + asideText +
+              "restored the last good copy " + backupPath(m_path).string());
+    m_condition = Condition::Restored;
+    m_healthy = true;
+    return true;
+  }
+  result = m_file->open(m_path, rowsInto(loaded));
   if (!result.ok()) {
     log::error("Settings store " + name + " cannot be created (" + result.reason +
                "); keeping settings in memory only");
+    m_condition = Condition::Unsaved;
     return false;
   }
-  if (!aside.empty()) {
-    log::warn("Settings store " + name + " is corrupt or unreadable (" + why + "); moved it aside to " +
-              aside.string() + " and started a fresh store");
-  }
+  log::warn("Settings store " + name + " is corrupt or unreadable (" + why + "); " + asideText +
+            "started a fresh store");
+  m_condition = Condition::Reset;
+  m_healthy = true;
   return true;
+}
+
+bool SettingsStore::openReadOnlyLocked(ValueMap& loaded, const std::string& why, bool folderWritable) {
+  const std::string name = m_path.string();
+  std::error_code ec;
+  if (!std::filesystem::exists(m_path, ec)) {
+    log::error("Settings store " + name + " cannot be created: " + why + "; keeping settings in memory only");
+    return false;
+  }
+  const FileResult result = m_file->openReadOnly(m_path, rowsInto(loaded));
+  if (result.ok()) {
+    log::warn("Settings store " + name + " is read-only: " + why + "; this run's changes will not be saved");
+    m_condition = Condition::ReadOnly;
+    return true;
+  }
+  loaded.clear();
+  if (!folderWritable)
+    log::error("Settings store " + name + " cannot be written (" + why + ") nor read (" + result.reason +
+               "); keeping settings in memory only");
+  return false;
+}
+
+bool SettingsStore::restoreBackupLocked(ValueMap& loaded) {
+  const std::filesystem::path backup = backupPath(m_path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(backup, ec)) return false;
+  std::filesystem::copy_file(backup, m_path, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    log::warn("Settings store " + m_path.string() + ": the last good copy cannot be put back (" + ec.message() + ")");
+    removeWithCompanions(m_path);
+    return false;
+  }
+  loaded.clear();
+  const FileResult result = m_file->open(m_path, rowsInto(loaded));
+  if (result.ok()) return true;
+  loaded.clear();
+  removeWithCompanions(m_path);
+  log::warn("Settings store " + m_path.string() + ": the last good copy is damaged too (" + result.reason + ")");
+  return false;
+}
+
+void SettingsStore::writeBackupLocked() {
+  // Written beside and renamed over the old copy, so a crash leaves one whole copy or the other.
+  const std::filesystem::path backup = backupPath(m_path);
+  std::filesystem::path part = backup;
+  part += ".part";
+  std::error_code ec;
+  std::filesystem::remove(part, ec);
+  const FileResult result = m_file->copyTo(part);
+  if (result.ok()) std::filesystem::rename(part, backup, ec);
+  if (!result.ok() || ec) {
+    log::warn("Settings store " + m_path.string() + ": the last good copy was not written (" +
+              (result.ok() ? ec.message() : result.reason) + ")");
+    std::filesystem::remove(part, ec);
+  }
 }
 
 void SettingsStore::close() {
   std::lock_guard lock(m_mutex);
-  closeLocked(true);
+  commitLocked();
+  // A run that ends with every change in a healthy file leaves its copy behind.
+  if (m_file->isOpen() && !m_file->isReadOnly() && m_healthy && m_pending.empty() && !m_clearPending)
+    writeBackupLocked();
+  closeLocked(false);
 }
 
 void SettingsStore::closeLocked(bool commitFirst) {
   if (commitFirst) commitLocked();
   m_file->close();
+}
+
+SettingsStore::Condition SettingsStore::condition() const {
+  std::lock_guard lock(m_mutex);
+  return m_condition;
 }
 
 bool SettingsStore::isOpen() const {
@@ -129,14 +242,13 @@ void SettingsStore::resetForTests() {
   std::lock_guard lock(m_mutex);
   m_file->close();
   if (!m_path.empty()) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      std::filesystem::path p = m_path;
-      p += suffix;
-      std::error_code ec;
-      std::filesystem::remove(p, ec);
-    }
+    removeWithCompanions(m_path);
+    std::error_code ec;
+    std::filesystem::remove(backupPath(m_path), ec);
   }
   m_path.clear();
+  m_healthy = false;
+  m_condition = Condition::Normal;
   m_values.clear();
   m_pending.clear();
   m_clearPending = false;
@@ -279,8 +391,8 @@ FileResult SettingsStore::writePendingLocked() {
 }
 
 void SettingsStore::commitLocked() {
-  // In memory only: the changes wait for open().
-  if (!m_file->isOpen()) return;
+  // In memory only, or a file that cannot be written: the changes wait (for open()).
+  if (!m_file->isOpen() || m_file->isReadOnly()) return;
   if (m_pending.empty() && !m_clearPending) return;
 
   FileResult result = writePendingLocked();
@@ -307,6 +419,7 @@ void SettingsStore::commitLocked() {
 
 void SettingsStore::recoverFromCorruptionLocked(const std::string& reason) {
   const std::string name = m_path.string();
+  m_healthy = false;
   m_file->close();
   // Whatever happens next, the file must end up holding the whole memory contents.
   m_clearPending = true;

@@ -2,8 +2,10 @@
 // The persistent settings store: the player's progress and settings as typed values (ints, floats,
 // strings) under string keys, kept in a SQLite file in the data directory. Reads come from memory;
 // the writes of one frame reach the file together in one transaction at the frame's end, so a
-// crash or power loss keeps every committed frame whole. A damaged file is set aside and a fresh
-// store starts, so the game always runs.
+// crash or power loss keeps every committed frame whole. The game always runs: a damaged file is
+// set aside and the last good copy (written when a run ends well) is put back, or a fresh store
+// starts; a file that cannot be written is read and the run's changes stay in memory.
+// condition() tells which, so the player can be told.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -30,14 +32,28 @@ class SettingsStore {
 
   // Opens (creating it and its folder if needed) the SQLite file: WAL journal, synchronous=FULL.
   // A corrupt or unreadable file is moved aside as "<file>.corrupt-<YYYYmmdd-HHMMSS>" (with its
-  // -wal/-shm/-journal companions) and a fresh store starts, with a warning in the log. Every
-  // stored value is loaded into memory; writes made before open() that are not yet committed are
-  // kept on top and commit with the next frame. Returns false only if no store file can be used
-  // (the store then keeps working in memory, with a log line). Opening while open closes first.
+  // -wal/-shm/-journal companions) and the last good copy "<file>.backup" takes its place, or a
+  // fresh store starts, with a warning in the log. When the folder or the file cannot be written,
+  // the file is only read. Every stored value is loaded into memory; writes made before open()
+  // that are not yet committed are kept on top and commit with the next frame. Returns false only
+  // if no store file can be used (the store then keeps working in memory, with a log line).
+  // Opening while open closes first.
   bool open(const std::filesystem::path& file);
-  // Commits pending writes and closes the file. The values stay readable in memory.
+  // Commits pending writes and closes the file. The values stay readable in memory. After a run
+  // in which the file stayed healthy, it is also copied to "<file>.backup": the last good copy.
   void close();
   bool isOpen() const;
+
+  // What the last open() found, for a notice to the player at start.
+  enum class Condition {
+    Normal,    // read and written as usual (also before any open())
+    ReadOnly,  // the file can be read but not written: this run's changes are not saved
+    Unsaved,   // no file could be used (unwritable folder, held by another copy): memory only
+    Restored,  // the file was damaged: set aside, and the last good copy put back
+    Reset,     // the file was damaged and no good copy was left: set aside, a fresh store
+  };
+  Condition condition() const;
+  static std::filesystem::path backupPath(const std::filesystem::path& file);
 
   // Reads come from memory. A missing key, or a key stored as another type, reads `def`.
   int getInt(std::string_view key, int def = 0) const;
@@ -86,6 +102,9 @@ class SettingsStore {
   void commitLocked();
   store_detail::FileResult writePendingLocked();
   bool openFileLocked(ValueMap& loaded);
+  bool openReadOnlyLocked(ValueMap& loaded, const std::string& why, bool folderWritable);
+  bool restoreBackupLocked(ValueMap& loaded);
+  void writeBackupLocked();
   void recoverFromCorruptionLocked(const std::string& reason);
   void closeLocked(bool commitFirst);
 
@@ -96,6 +115,8 @@ class SettingsStore {
   PendingMap m_pending;         // keys set or deleted since the last commit
   bool m_clearPending = false;  // deleteAll() since the last commit: empty the table first
   bool m_commitFailing = false; // a commit failed and was logged; quiet until one succeeds
+  bool m_healthy = false;       // opened for writing and no damage found since: worth a backup
+  Condition m_condition = Condition::Normal;
 };
 
 }  // namespace bd

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -62,6 +67,24 @@ int clampToInt(sqlite3_int64 v) {
   return static_cast<int>(v);
 }
 
+// A file name as an SQLite URI (for its query parameters), every byte that could be read as
+// part of the URI syntax escaped.
+std::string fileUri(const std::filesystem::path& file, std::string_view query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    const bool plain = std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
 }  // namespace
 
 StoreFile::~StoreFile() { close(); }
@@ -75,6 +98,50 @@ void StoreFile::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
   }
+  m_readOnly = false;
+}
+
+FileResult StoreFile::openReadOnly(const std::filesystem::path& file,
+                                   const std::function<void(std::string_view, const Row&)>& onRow) {
+  close();
+  m_note.clear();
+  // Reading a WAL database needs its -shm, which a read-only folder cannot get; without a -wal
+  // there is nothing beyond the main file to read, so it can be read as it stands.
+  const bool hasWal = present(withSuffix(file, "-wal"));
+  const std::string uri = fileUri(file, hasWal ? "mode=ro" : "mode=ro&immutable=1");
+  int rc = sqlite3_open_v2(uri.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
+                                                   SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  auto steps = [&]() -> FileResult {
+    if (rc != SQLITE_OK) return fail(rc, "open read-only");
+    std::string answer;
+    rc = queryText("PRAGMA quick_check", answer);
+    if (rc != SQLITE_OK) return fail(rc, "quick check");
+    if (answer != "ok") return {FileStatus::Unusable, "quick check: " + answer, SQLITE_CORRUPT};
+    rc = queryText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", answer);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    if (answer == "0") return {};
+    return loadRows(onRow);
+  };
+  FileResult result = steps();
+  if (!result.ok()) {
+    close();
+    return result;
+  }
+  m_readOnly = true;
+  return result;
+}
+
+FileResult StoreFile::copyTo(const std::filesystem::path& target) {
+  if (m_db == nullptr) return {FileStatus::Failed, "not open", SQLITE_MISUSE};
+  const std::string name = target.string();  // bound without a copy: outlives the step
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = bindText(stmt, 1, name);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc, "copy");
+  return {};
 }
 
 FileResult StoreFile::fail(int rc, std::string_view what) {
@@ -314,6 +381,28 @@ FileResult StoreFile::write(bool clearFirst, const std::function<bool(Change&)>&
     result.status = FileStatus::Failed;
   }
   return result;
+}
+
+Writability writability(const std::filesystem::path& file) {
+  Writability w;
+  const std::filesystem::path probe = withSuffix(file, ".probe-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+  } else if (errno != EEXIST) {  // EEXIST: a stale probe of an earlier run with this pid
+    w.folder = "its folder cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    // Opening for writing changes nothing in the file.
+    const int f = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (f >= 0)
+      ::close(f);
+    else if (errno == EACCES || errno == EPERM || errno == EROFS)
+      w.file = "the file cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  return w;
 }
 
 std::string precheck(const std::filesystem::path& file) {

@@ -48,8 +48,15 @@ class StoreFile {
   // prepares the statements, then hands every row to `onRow`. On failure the file is closed.
   FileResult open(const std::filesystem::path& file,
                   const std::function<void(std::string_view key, const Row&)>& onRow);
+  // Opens an existing file that cannot be written (its folder is read-only): checks it and hands
+  // every row to `onRow`; nothing is created or changed, and write() fails.
+  FileResult openReadOnly(const std::filesystem::path& file,
+                          const std::function<void(std::string_view key, const Row&)>& onRow);
   void close();
   bool isOpen() const { return m_db != nullptr; }
+  bool isReadOnly() const { return m_readOnly; }
+  // Writes a compact copy of the whole file to `target` (which must not exist).
+  FileResult copyTo(const std::filesystem::path& target);
   // Something worth a log line about the last successful open (e.g. WAL refused), or empty.
   const std::string& note() const { return m_note; }
 
@@ -80,12 +87,23 @@ class StoreFile {
   sqlite3_stmt* m_erase = nullptr;
   sqlite3_stmt* m_eraseAll = nullptr;
   std::string m_note;
+  bool m_readOnly = false;
 };
 
 // Moves `file` and its -wal/-shm/-journal companions aside as "<file>.corrupt-<YYYYmmdd-HHMMSS>"
 // (a number is added if that name is taken). On success `aside` is the main file's new name (empty
 // if nothing was there); on failure `error` says why and whatever could not be moved stays put.
 bool setAside(const std::filesystem::path& file, std::filesystem::path& aside, std::string& error);
+
+// Whether the store can write `file`: why its folder refuses new files (the store's companions),
+// and why the file itself refuses writes; empty reasons when it can. Tries for real: permissions
+// alone do not tell a read-only mount or an immutable folder, and do not bind the superuser.
+struct Writability {
+  std::string folder;
+  std::string file;
+  bool ok() const { return folder.empty() && file.empty(); }
+};
+Writability writability(const std::filesystem::path& file);
 
 // A quick look before SQLite touches the file: a directory, a special file or a zero-length file
 // where the store's file should be is unusable. Returns an empty reason when it looks fine or

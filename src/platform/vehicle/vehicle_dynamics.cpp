@@ -240,7 +240,7 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
     float engine = (w.driven && !hand && driven > 0) ? drive / float(driven) : 0.0f;
     float stop = (w.braked && braked > 0) ? brake / float(braked) : 0.0f;
     if (hand && handbraked > 0) stop += in.handbrake * m_build.handbrakeForce / float(handbraked);
-    v.setSteeringValue(w.steers ? m_steerAngle * kDegToRad : 0.0f, i);
+    v.setSteeringValue(w.steers ? m_steerAngle * w.steerFactor * kDegToRad : 0.0f, i);
     v.applyEngineForce(engine, i);
     // Bullet's brake is the most rolling-friction impulse per step (N*s).
     v.setBrake(stop * dt, i);

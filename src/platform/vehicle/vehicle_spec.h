@@ -17,6 +17,7 @@ struct WheelSpec {
   float damping = 20000.0f;            // N*s/m of suspension speed, this wheel
   float frictionSlip = 1.5f;           // tyre grip: the most traction is this times the wheel's load
   bool steers = false;
+  float steerFactor = 1.0f;            // of the steering angle this wheel turns (negative: the other way)
   bool driven = false;
   bool braked = true;
   bool handbrake = false;

@@ -160,12 +160,15 @@ class PhysicsSystem : public PhysicsBackend {
   Rigidbody* rigidbodyOf(phys::BodyId body) const;
   // Builds what is pending now (tests that query before the first step).
   void sync();
+  // Body records kept: one per slot of the world (live bodies and those whose exits are owed).
+  std::size_t bodyRecords() const { return m_owners.size(); }
 
   void resetForTests();
 
  private:
   PhysicsSystem();
   struct BodyOwner {
+    phys::BodyId id = phys::kNoBody;  // the body this record is for (slots are reused)
     Ref<Collider> collider;    // a collider's own body
     Ref<Rigidbody> rigidbody;  // a compound body of a rigid body
     Ref<SceneObject> object;
@@ -183,9 +186,17 @@ class PhysicsSystem : public PhysicsBackend {
   void writeBack();
   void dispatch();
   BodyOwner* owner(phys::BodyId id);
+  const BodyOwner* owner(phys::BodyId id) const;
+  BodyOwner& claim(phys::BodyId id);  // a fresh record for a new body
+  void forgetReported();               // drops records of removed bodies whose exits went out
 
+  struct Retired {
+    phys::BodyId id;
+    std::uint64_t removedAt;  // the world's step count at removal
+  };
   std::unique_ptr<phys::World> m_world;
-  std::vector<BodyOwner> m_owners;  // index = body id
+  std::vector<BodyOwner> m_owners;  // index = the body's slot
+  std::vector<Retired> m_retired;
   std::vector<Ref<SceneObject>> m_dirty;
   friend class Collider;
   friend class Rigidbody;

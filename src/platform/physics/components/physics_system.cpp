@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bd {
 
@@ -21,23 +22,38 @@ PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<phys::World>()) {}
 void PhysicsSystem::resetForTests() {
   m_world = std::make_unique<phys::World>();
   m_owners.clear();
+  m_retired.clear();
   m_dirty.clear();
   beforeWorldStep.clear();
 }
 
+const PhysicsSystem::BodyOwner* PhysicsSystem::owner(phys::BodyId id) const {
+  const std::uint32_t slot = phys::slotOf(id);
+  if (id == phys::kNoBody || slot >= m_owners.size() || m_owners[slot].id != id) return nullptr;
+  return &m_owners[slot];
+}
+
 PhysicsSystem::BodyOwner* PhysicsSystem::owner(phys::BodyId id) {
-  if (id == phys::kNoBody || id >= m_owners.size()) return nullptr;
-  return &m_owners[id];
+  return const_cast<BodyOwner*>(std::as_const(*this).owner(id));
+}
+
+PhysicsSystem::BodyOwner& PhysicsSystem::claim(phys::BodyId id) {
+  const std::uint32_t slot = phys::slotOf(id);
+  if (m_owners.size() <= slot) m_owners.resize(slot + 1);
+  BodyOwner& own = m_owners[slot];
+  own = BodyOwner{};
+  own.id = id;
+  return own;
 }
 
 Collider* PhysicsSystem::colliderOf(phys::BodyId body) const {
-  if (body == phys::kNoBody || body >= m_owners.size()) return nullptr;
-  return m_owners[body].primary.get();
+  const BodyOwner* o = owner(body);
+  return o ? o->primary.get() : nullptr;
 }
 
 Rigidbody* PhysicsSystem::rigidbodyOf(phys::BodyId body) const {
-  if (body == phys::kNoBody || body >= m_owners.size()) return nullptr;
-  return m_owners[body].rigidbody.get();
+  const BodyOwner* o = owner(body);
+  return o ? o->rigidbody.get() : nullptr;
 }
 
 void PhysicsSystem::markDirty(SceneObject& object) { m_dirty.emplace_back(&object); }
@@ -45,7 +61,20 @@ void PhysicsSystem::markDirty(SceneObject& object) { m_dirty.emplace_back(&objec
 void PhysicsSystem::removeBody(phys::BodyId id) {
   if (!m_world->exists(id)) return;
   m_world->removeBody(id);
-  if (BodyOwner* o = owner(id)) o->removed = true;  // kept so its exits can still be reported
+  if (BodyOwner* o = owner(id)) {
+    o->removed = true;  // kept so its exits can still be reported
+    m_retired.push_back({id, m_world->stepCount()});
+  }
+}
+
+void PhysicsSystem::forgetReported() {
+  // The exits of a body removed before this step were in the report just dispatched.
+  const std::uint64_t step = m_world->stepCount();
+  auto reported = [step](const Retired& r) { return r.removedAt < step; };
+  for (const Retired& r : m_retired)
+    if (reported(r))
+      if (BodyOwner* o = owner(r.id); o && o->removed) *o = BodyOwner{};
+  std::erase_if(m_retired, reported);
 }
 
 void PhysicsSystem::sync() {
@@ -121,9 +150,7 @@ void PhysicsSystem::rebuildCollider(Collider& c) {
     return;
   }
   c.m_body = id;
-  if (m_owners.size() <= id) m_owners.resize(id + 1);
-  BodyOwner& own = m_owners[id];
-  own = BodyOwner{};
+  BodyOwner& own = claim(id);
   own.collider = &c;
   own.object = &o;
   own.primary = &c;
@@ -192,9 +219,7 @@ void PhysicsSystem::rebuildRigidbody(Rigidbody& rb) {
       rb.m_hasPendingVelocity = false;
     }
   }
-  if (m_owners.size() <= rb.m_body) m_owners.resize(rb.m_body + 1);
-  BodyOwner& own = m_owners[rb.m_body];
-  own = BodyOwner{};
+  BodyOwner& own = claim(rb.m_body);
   own.rigidbody = &rb;
   own.object = &root;
   own.primary = primary;
@@ -204,9 +229,9 @@ void PhysicsSystem::rebuildRigidbody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::syncPoses() {
-  for (phys::BodyId id = 1; id < m_owners.size(); ++id) {
-    BodyOwner& o = m_owners[id];
-    if (o.removed) continue;
+  for (BodyOwner& o : m_owners) {
+    if (o.removed || o.id == phys::kNoBody) continue;
+    const phys::BodyId id = o.id;
     SceneObject* obj = o.object.get();
     if (!obj) continue;
     const std::uint64_t version = obj->transform().chainVersion();
@@ -224,9 +249,9 @@ void PhysicsSystem::syncPoses() {
 }
 
 void PhysicsSystem::writeBack() {
-  for (phys::BodyId id = 1; id < m_owners.size(); ++id) {
-    BodyOwner& o = m_owners[id];
+  for (BodyOwner& o : m_owners) {
     if (o.removed || !o.rigidbody) continue;
+    const phys::BodyId id = o.id;
     SceneObject* obj = o.object.get();
     if (!obj || m_world->motionType(id) != phys::MotionType::Dynamic || m_world->isSleeping(id)) continue;
     const Vec3 p = m_world->position(id);
@@ -317,6 +342,7 @@ void PhysicsSystem::step(float dt) {
   m_world->step(dt);
   writeBack();
   dispatch();
+  forgetReported();
   sync();  // bodies changed by the hooks are ready for queries before the next step
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/model/model_renderer.h"
 
 #include <algorithm>
 
@@ -217,6 +218,7 @@ void registerRenderModel() {
   Registry& r = Registry::get();
   r.addEnum<MeshKind>("MeshKind", {{"box", 0}, {"wedge", 1}, {"cylinder", 2}, {"sphere", 3}, {"plane", 4}, {"stairs", 5}, {"none", 6}});
   r.add<MeshRenderer>("MeshRenderer");
+  r.add<ModelRenderer>("ModelRenderer");
   r.add<Camera>("Camera");
   r.add<Light>("Light");
 

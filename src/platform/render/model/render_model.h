@@ -28,6 +28,8 @@ class TextureAsset {
   // Pixels set by code (a downloaded picture); empty for generated art.
   std::vector<unsigned char> rgba;
   unsigned revision = 0;  // bumped when the pixels change
+  // Sampled texel by texel, without smoothing or smaller copies: a palette of flat colours.
+  bool nearest = false;
 };
 
 class Texture2D : public TextureAsset {

@@ -2,6 +2,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/model/model_renderer.h"
 #include "platform/render/scene/scene_frame.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void collectWorld(SceneFrame& frame) {
     MeshItem item;
     if (mr->generated) {
       // Made by code: the maker chose whether it casts shadows (a road surface does not).
-      item.generated = mr->generated;
+      item.data = mr->generated;
       item.model = t.localToWorld();
       item.material = mr->material;
       item.tint = toVec4(mr->tint);
@@ -75,6 +76,22 @@ void collectWorld(SceneFrame& frame) {
     item.tint = toVec4(mr->tint);
     item.castShadows = mr->castShadows && !isGroundPiece(item.kind, item.size * glm::abs(t.lossyScale()));
     frame.meshes.push_back(std::move(item));
+  }
+  std::vector<ModelDraw> draws;
+  for (ModelRenderer* mr : findObjectsOfType<ModelRenderer>()) {
+    if (!mr->isActiveAndEnabled()) continue;
+    draws.clear();
+    collectModelDraws(*mr, mr->transform().localToWorld(), draws);
+    for (const ModelDraw& d : draws) {
+      MeshItem item;
+      item.kind = MeshKind::None;
+      item.data = d.mesh->data;
+      item.model = d.model;
+      item.material = d.material;
+      item.tint = toVec4(mr->tint);
+      item.castShadows = mr->castShadows;
+      frame.meshes.push_back(std::move(item));
+    }
   }
 }
 

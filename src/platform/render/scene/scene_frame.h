@@ -4,6 +4,7 @@
 // without a GL context. This header stays clear of the renderer's and the UI model's own headers
 // (the two define layout names of their own and cannot share a source file), so code on either
 // side can include it.
+#include "platform/render/mesh_builder.h"
 #include "platform/render/model/render_model.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -35,13 +36,15 @@ struct LightView {
 
 struct MeshItem {
   MeshKind kind = MeshKind::Box;
+  // A mesh given as data (made by code, or read from a model file), drawn instead of the kind at
+  // its own size.
+  std::shared_ptr<const MeshData> data;
   glm::vec3 size{1};  // metres
   int steps = 8;      // stairs only
   glm::mat4 model{1};  // the object's place in the world, without the mesh's size
   std::shared_ptr<Material> material;  // null: plain white
   glm::vec4 tint{1};
   bool castShadows = true;
-  std::shared_ptr<const MeshData> generated;  // a mesh made by code, drawn instead of kind and size
 };
 
 // The fill of an image as the UI model names it; None for an image that is not of the filled type.
@@ -80,7 +83,7 @@ struct SceneFrame {
 };
 
 // The 3-D part of the frame: the current camera, the first active light, the sky, fog and every
-// enabled mesh renderer of an active object.
+// enabled mesh and model renderer of an active object.
 void collectWorld(SceneFrame& frame);
 // The UI part: every graphic of the active canvases, back to front.
 void collectUi(SceneFrame& frame);

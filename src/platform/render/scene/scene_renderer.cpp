@@ -22,7 +22,7 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : m_renderer(renderer), m_textu
 SceneRenderer::~SceneRenderer() {
   if (g_active == this) g_active = nullptr;
   for (auto& [key, m] : m_meshes) m_renderer.releaseMesh(m.id);
-  for (auto& [key, m] : m_generated)
+  for (auto& [key, m] : m_dataMeshes)
     if (m.id) m_renderer.releaseMesh(m.id);
 }
 
@@ -53,7 +53,7 @@ FrameSetup SceneRenderer::frameSetup(const SceneFrame& frame) {
 }
 
 MeshId SceneRenderer::meshFor(const MeshItem& item) {
-  if (item.generated) return generatedMeshFor(item.generated);
+  if (item.data) return dataMeshFor(item.data);
   const int steps = item.kind == MeshKind::Stairs ? item.steps : 0;
   const MeshKey key{static_cast<int>(item.kind), item.size.x, item.size.y, item.size.z, steps};
   auto it = m_meshes.find(key);
@@ -67,8 +67,8 @@ MeshId SceneRenderer::meshFor(const MeshItem& item) {
   return it->second.id;
 }
 
-MeshId SceneRenderer::generatedMeshFor(const std::shared_ptr<const MeshData>& data) {
-  CachedGenerated& c = m_generated[data.get()];
+MeshId SceneRenderer::dataMeshFor(const std::shared_ptr<const MeshData>& data) {
+  CachedDataMesh& c = m_dataMeshes[data.get()];
   // The same address may come back for new data after the old was freed: the weak pointer tells.
   if (c.data.lock() != data) {
     if (c.id) m_renderer.releaseMesh(c.id);
@@ -100,11 +100,11 @@ void SceneRenderer::dropUnusedMeshes() {
       ++it;
     }
   }
-  for (auto it = m_generated.begin(); it != m_generated.end();) {
-    // Generated meshes go as soon as their data has gone (the level that made them was unloaded).
+  for (auto it = m_dataMeshes.begin(); it != m_dataMeshes.end();) {
+    // Meshes given as data go as soon as their data has gone (the level or model that made them was unloaded).
     if (it->second.data.expired() || it->second.lastFrame + kMeshKeepFrames < m_frame) {
       if (it->second.id) m_renderer.releaseMesh(it->second.id);
-      it = m_generated.erase(it);
+      it = m_dataMeshes.erase(it);
     } else {
       ++it;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the loaded scenes with the Renderer each frame: the current camera, the first active light,
 // the sky and fog, every enabled mesh renderer of an active object, then the UI back to front.
-// Meshes are built once per kind and size (generated meshes once per mesh), material parameters
-// once per material change.
+// Meshes are built once per kind and size (a mesh given as data, made by code or read from a model,
+// once per mesh), material parameters once per material change.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,7 +33,7 @@ class SceneRenderer {
   const RenderStats& stats() const { return m_renderer.stats(); }
   Renderer& renderer() { return m_renderer; }
   TextureResolver& textures() { return m_textures; }
-  std::size_t meshCount() const { return m_meshes.size(); }
+  std::size_t meshCount() const { return m_meshes.size() + m_dataMeshes.size(); }
 
   // The frame setup a scene frame stands for (camera, light, fog, clear colour).
   static FrameSetup frameSetup(const SceneFrame& frame);
@@ -54,20 +54,20 @@ class SceneRenderer {
     unsigned generation = 0;
     MaterialParams params;
   };
-  struct CachedGenerated {
+  struct CachedDataMesh {
     std::weak_ptr<const MeshData> data;
     MeshId id;
     unsigned long long lastFrame = 0;
   };
   MeshId meshFor(const MeshItem& item);
-  MeshId generatedMeshFor(const std::shared_ptr<const MeshData>& data);
+  MeshId dataMeshFor(const std::shared_ptr<const MeshData>& data);
   const MaterialParams& paramsFor(const std::shared_ptr<Material>& material);
   void dropUnusedMeshes();
 
   Renderer& m_renderer;
   TextureCache m_textures;
   std::map<MeshKey, CachedMesh> m_meshes;
-  std::unordered_map<const MeshData*, CachedGenerated> m_generated;
+  std::unordered_map<const MeshData*, CachedDataMesh> m_dataMeshes;  // meshes given as data, uploaded once
   std::unordered_map<const Material*, CachedMaterial> m_materials;
   MaterialParams m_plain;
   unsigned long long m_frame = 0;

@@ -21,7 +21,7 @@ TextureId TextureCache::upload(const TextureAsset& asset) {
     return {};
   }
   // A picture is shown whole, so its edges are clamped rather than repeated.
-  return m_renderer.uploadTexture(asset.width, asset.height, asset.rgba.data(), {false, true, false});
+  return m_renderer.uploadTexture(asset.width, asset.height, asset.rgba.data(), {false, !asset.nearest, asset.nearest});
 }
 
 TextureId TextureCache::resolve(const std::shared_ptr<TextureAsset>& asset) {

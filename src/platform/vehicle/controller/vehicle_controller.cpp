@@ -4,9 +4,11 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/vehicle/handling.h"
 #include "platform/vehicle/vehicle_dynamics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bd {
 
@@ -17,7 +19,26 @@ MobileInputMode g_mobileInput = MobileInputMode::TouchButtons;
 constexpr int kFailSurfaceLayer = 12;   // the bus's position over these surfaces is recorded
 constexpr float kGroundDistance = 1.5f;  // metres: on the ground when the probe hits this close
 constexpr float kSpeedBarFull = 220.0f;  // km/h of a full speed bar
+constexpr float kStaticCompression = 0.1f;  // metres the springs give under the bus at rest
+constexpr float kSpringDamping = 0.4f;      // of critical damping, per wheel
+constexpr float kHandbrakeShare = 0.5f;     // of the full brake force, on the handbrake wheels
+
+// The pose of `t` in the frame of `bus` (an ancestor), from the local poses between them; false
+// when `bus` is not an ancestor.
+bool poseInBus(const Transform* t, const Transform* bus, Vec3& position, Quat& rotation) {
+  position = Vec3(0);
+  rotation = Quat(1, 0, 0, 0);
+  for (; t && t != bus; t = t->parent()) {
+    position = t->localRotation() * (t->localScale() * position) + t->localPosition();
+    rotation = t->localRotation() * rotation;
+  }
+  return t == bus;
+}
 }  // namespace
+
+void VehicleRating::describe(TypeBuilder<VehicleRating>& t) {
+  t.field("speed", &VehicleRating::speed).field("Power", &VehicleRating::Power).field("ChargeCapacity", &VehicleRating::ChargeCapacity);
+}
 
 VehicleGameLink& VehicleGameLink::get() {
   static VehicleGameLink link;
@@ -51,9 +72,35 @@ float VehicleController::speed() const {
   return 0.0f;
 }
 
+VehicleRating VehicleController::bars() const {
+  const VehicleGameLink& link = VehicleGameLink::get();
+  const int bonus = (link.barBonus && vehicleNumber >= 0) ? link.barBonus(vehicleNumber) : 0;
+  return {rating.speed + bonus, rating.Power + bonus, rating.ChargeCapacity + bonus};
+}
+
+namespace {
+vehicle::Handling handlingOf(const VehicleRating& b, float mass) {
+  return vehicle::handlingFromBars({float(b.speed), float(b.Power), float(b.ChargeCapacity)}, mass);
+}
+}  // namespace
+
+float VehicleController::maxSpeed() const {
+  if (m_maxSpeedSet >= 0.0f) return m_maxSpeedSet;
+  if (m_dynamics) return m_dynamics->maxSpeed();
+  return handlingOf(bars(), mass).maxSpeedKmh;
+}
+
+float VehicleController::engineForce() const {
+  return m_dynamics ? m_dynamics->build().engineForce : handlingOf(bars(), mass).engineForce;
+}
+
+float VehicleController::brakeForce() const {
+  return m_dynamics ? m_dynamics->build().brakeForce : handlingOf(bars(), mass).brakeForce;
+}
+
 void VehicleController::setMaxSpeed(float kmh) {
-  maxSpeedKmh = std::max(0.0f, kmh);
-  if (m_dynamics) m_dynamics->setMaxSpeed(maxSpeedKmh);
+  m_maxSpeedSet = std::isfinite(kmh) ? std::max(0.0f, kmh) : 0.0f;
+  if (m_dynamics) m_dynamics->setMaxSpeed(m_maxSpeedSet);
 }
 
 void VehicleController::setAudioVolume(float v) {
@@ -82,7 +129,29 @@ void VehicleController::place(const Vec3& position, float yawDegrees) {
   if (m_dynamics) m_dynamics->reset();
 }
 
+std::vector<Transform*> VehicleController::allWheels() const {
+  std::vector<Transform*> out;
+  for (const auto* list : {&wheels, &trailingWheels})
+    for (const Ref<Transform>& w : *list) out.push_back(w.get());
+  return out;
+}
+
+void VehicleController::rememberWheels() {
+  m_wheelRest.clear();
+  for (Transform* w : allWheels()) {
+    Vec3 p;
+    Quat q;
+    if (!w || !poseInBus(w, &transform(), p, q)) {
+      m_wheelRest.clear();
+      return;
+    }
+    m_wheelRest.push_back(p);
+  }
+}
+
 void VehicleController::onCreate() {
+  // Before any frame moves them: where the scene put the wheels is where they are.
+  rememberWheels();
   const VehicleGameLink& link = VehicleGameLink::get();
   if (link.storedSoundVolume) m_audioVolume = std::clamp(link.storedSoundVolume(), 0.0f, 1.0f);
   if (engineClip) {
@@ -95,36 +164,56 @@ void VehicleController::onCreate() {
   }
 }
 
+vehicle::VehicleSpec VehicleController::build() const {
+  vehicle::VehicleSpec spec = vehicle::busPreset();
+  const vehicle::Handling h = handlingOf(bars(), mass);
+  spec.mass = mass;
+  spec.engineForce = h.engineForce;
+  spec.brakeForce = h.brakeForce;
+  spec.handbrakeForce = kHandbrakeShare * h.brakeForce;
+  spec.maxSpeed = m_maxSpeedSet >= 0.0f ? m_maxSpeedSet : h.maxSpeedKmh;
+  spec.maxSteerAngle = maxSteerAngle;
+  spec.reverseMaxSpeed = reverseMaxSpeedKmh;
+  // The preset's chassis is centred on the body's origin; this bus's origin is chassisHeight lower.
+  spec.centreOfMass.y += chassisHeight;
+  if (m_wheelRest.size() >= 4) {
+    // The bus's own wheels: springs that give kStaticCompression under its weight.
+    const float restLength = spec.wheels.front().suspensionRestLength;
+    const float perWheel = spec.mass * 9.81f / float(m_wheelRest.size());
+    const float stiffness = perWheel / kStaticCompression;
+    const float damping = kSpringDamping * 2.0f * std::sqrt(stiffness * spec.mass / float(m_wheelRest.size()));
+    const vehicle::WheelSpec like = spec.wheels.front();
+    spec.wheels.clear();
+    for (std::size_t i = 0; i < m_wheelRest.size(); ++i) {
+      vehicle::WheelSpec w = like;
+      w.connection = m_wheelRest[i] + Vec3(0, restLength - kStaticCompression, 0);
+      w.radius = wheelRadius;
+      w.stiffness = stiffness;
+      w.damping = damping;
+      w.steers = i < 2 || (i >= 4 && trailingSteer != 0.0f);
+      w.steerFactor = i < 2 ? 1.0f : trailingSteer;
+      w.driven = i == 2 || i == 3;
+      w.handbrake = w.driven;
+      w.braked = true;
+      spec.wheels.push_back(w);
+    }
+  } else {
+    for (auto& w : spec.wheels) w.connection.y += chassisHeight;
+  }
+  return spec;
+}
+
 void VehicleController::ensureDynamics() {
   Rigidbody* rb = rigidbody();
   if (!rb || !rb->isActiveAndEnabled()) return;
   if (rb->body() == phys::kNoBody) PhysicsSystem::get().sync();
   if (rb->body() == phys::kNoBody) return;
   if (m_dynamics && m_chassisBody == rb->body()) return;
-  vehicle::VehicleSpec preset = vehicle::busPreset();
-  preset.mass = mass;
-  preset.engineForce = engineForce;
-  preset.brakeForce = brakeForce;
-  preset.handbrakeForce = handbrakeForce;
-  preset.maxSteerAngle = maxSteerAngle;
-  preset.maxSpeed = maxSpeedKmh;
-  preset.reverseMaxSpeed = reverseMaxSpeedKmh;
-  // The preset's chassis is centred on the body's origin; this bus's origin is chassisHeight lower.
-  preset.centreOfMass.y += chassisHeight;
-  if (sixWheels) {
-    std::vector<vehicle::WheelSpec> extra;
-    for (const auto& w : preset.wheels)
-      if (w.driven) {
-        vehicle::WheelSpec t = w;
-        t.connection.z -= 1.4f;
-        t.driven = false;
-        extra.push_back(t);
-      }
-    preset.wheels.insert(preset.wheels.end(), extra.begin(), extra.end());
-  }
-  for (auto& w : preset.wheels) w.connection.y += chassisHeight;
+  const vehicle::VehicleSpec spec = build();
+  // The body weighs what the bus does (collisions and blasts push it by that).
+  rb->setMass(spec.mass);
   m_chassisBody = rb->body();
-  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, preset);
+  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, spec);
   m_dynamics->setEngineOn(m_engineOn);
   m_dynamics->setDrivenExternally(m_external);
   rb->setDrag(0.05f);
@@ -198,25 +287,18 @@ void VehicleController::updateWheels() {
   // Wheels hang under the bus's own object: their poses in the chassis's frame need no world
   // maths, only the local poses of the objects between the wheel and the bus.
   Transform* bus = &transform();
-  const std::size_t n = std::min(wheels.size(), m_dynamics->wheelCount());
+  const std::vector<Transform*> visual = allWheels();
+  const std::size_t n = std::min(visual.size(), m_dynamics->wheelCount());
   Transform* lastParent = nullptr;
   Vec3 parentPos(0);
   Quat parentRot(1, 0, 0, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    Transform* w = wheels[i].get();
+    Transform* w = visual[i];
     if (!w) continue;
     Transform* parent = w->parent();
     if (parent != lastParent) {
-      // The parent's pose relative to the bus, composed from its local poses up to the bus.
-      parentPos = Vec3(0);
-      parentRot = Quat(1, 0, 0, 0);
-      Transform* t = parent;
-      for (; t && t != bus; t = t->parent()) {
-        parentPos = t->localRotation() * (t->localScale() * parentPos) + t->localPosition();
-        parentRot = t->localRotation() * parentRot;
-      }
       lastParent = parent;
-      if (t != bus) {  // not under the bus: place it in the world instead
+      if (!poseInBus(parent, bus, parentPos, parentRot)) {  // not under the bus: place it in the world instead
         const vehicle::WheelPose world = m_dynamics->wheelPose(i);
         w->setPositionAndRotation(world.position, world.rotation);
         lastParent = nullptr;
@@ -243,14 +325,18 @@ void VehicleController::onFrame() {
 void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("mass", &VehicleController::mass)
       .field("chassisHeight", &VehicleController::chassisHeight)
-      .field("sixWheels", &VehicleController::sixWheels)
-      .field("engineForce", &VehicleController::engineForce)
-      .field("brakeForce", &VehicleController::brakeForce)
-      .field("handbrakeForce", &VehicleController::handbrakeForce)
+      .field("rating", &VehicleController::rating)
+      .field("vehicleNumber", &VehicleController::vehicleNumber)
       .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .field("trailingSteer", &VehicleController::trailingSteer)
       .property("maxSpeed", &VehicleController::maxSpeed, &VehicleController::setMaxSpeed)
       .field("reverseMaxSpeed", &VehicleController::reverseMaxSpeedKmh)
+      .field("wheelRadius", &VehicleController::wheelRadius)
+      .property("bars", &VehicleController::bars)
+      .property("engineForce", &VehicleController::engineForce)
+      .property("brakeForce", &VehicleController::brakeForce)
       .field("wheels", &VehicleController::wheels)
+      .field("trailingWheels", &VehicleController::trailingWheels)
       .field("engineClip", &VehicleController::engineClip)
       .field("brakeLights", &VehicleController::brakeLights)
       .property("speed", &VehicleController::speed)
@@ -345,6 +431,7 @@ void registerVehicleComponents() {
   registerUiModel();
   Registry& r = Registry::get();
   r.addEnum<VehicleCamera::Mode>("VehicleCameraMode", {{"ThirdPerson", 0}, {"Fixed", 1}});
+  r.add<VehicleRating>("VehicleRating");
   r.add<VehicleController>("VehicleController");
   r.add<VehicleCamera>("VehicleCamera");
   r.add<VehicleSettingsPanel>("VehicleSettingsPanel");

@@ -18,6 +18,7 @@ namespace bd {
 
 namespace vehicle {
 class VehicleDynamics;
+struct VehicleSpec;
 }
 
 enum class MobileInputMode { TouchButtons = 0, SteeringWheel = 1, Tilt = 2 };
@@ -32,7 +33,17 @@ struct VehicleGameLink {
   std::function<bool()> autoBraking;                  // shown in the settings panel's toggle
   std::function<void(bool)> setAutoBraking;
   std::function<float()> storedSoundVolume;           // the engine sound starts at this volume
+  std::function<int(int vehicle)> barBonus;           // points the garage's upgrade adds to each bar
   static VehicleGameLink& get();
+};
+
+// A bus's three garage bars, in percent of a full bar (see platform/vehicle/handling.h for what
+// each one gives).
+struct VehicleRating {
+  int speed = 40;
+  int Power = 45;
+  int ChargeCapacity = 50;
+  static void describe(TypeBuilder<VehicleRating>& t);
 };
 
 // Pedal and steering values the controller drives with this step.
@@ -42,18 +53,27 @@ struct DriveInput {
 
 class VehicleController : public Behaviour {
  public:
-  // Scene data: the bus's build (metres, kg, newtons, km/h). The object's origin sits low, near
-  // the road (the ground probe starts there); the chassis box is centred chassisHeight above it.
+  // Scene data: the bus's build (metres, kg, km/h). The object's origin sits low, at the height of
+  // the wheels' centres at rest (the ground probe starts there); the centre of mass is
+  // chassisHeight - 0.5 above it.
   float mass = 10000.0f;
   float chassisHeight = 1.6f;
-  bool sixWheels = false;                // a rear tandem axle
-  float engineForce = 30000.0f;
-  float brakeForce = 60000.0f;
-  float handbrakeForce = 30000.0f;
+  // The garage's bars give top speed, engine and brake forces; vehicleNumber (0-8) names the
+  // vehicle whose upgrade adds to them, -1 none.
+  VehicleRating rating;
+  int vehicleNumber = -1;
   float maxSteerAngle = 38.0f;           // degrees
-  float maxSpeedKmh = 110.0f;
+  // Of the front wheels' angle that a trailing axle turns, the other way when negative (a long
+  // bus's rear axle following the front's track); 0 leaves it straight.
+  float trailingSteer = 0.0f;
   float reverseMaxSpeedKmh = 25.0f;
-  std::vector<Ref<Transform>> wheels;    // visual wheels in the order of the dynamics' wheels
+  float wheelRadius = 0.5f;              // metres
+  // The visual wheels: front left, front right (steered), rear left, rear right (driven, with the
+  // handbrake), then a trailing axle's left and right (rolling and braked; steered by
+  // trailingSteer). Where they stand when the bus is made is where the wheels are; with fewer
+  // than four the bus gets a 12 m city bus's wheels.
+  std::vector<Ref<Transform>> wheels;
+  std::vector<Ref<Transform>> trailingWheels;
   std::shared_ptr<AudioClip> engineClip;
   Ref<SceneObject> brakeLights;          // shown while braking
 
@@ -61,8 +81,13 @@ class VehicleController : public Behaviour {
   bool engineOn() const { return m_engineOn; }
   void setEngine(bool on);
   float speed() const;     // km/h, never negative
-  float maxSpeed() const { return maxSpeedKmh; }
+  // km/h: the speed bar's top speed, until something sets another.
+  float maxSpeed() const;
   void setMaxSpeed(float kmh);
+  // The bars with the upgrade's points, and what they give (read when the bus is made).
+  VehicleRating bars() const;
+  float engineForce() const;  // N at full gas
+  float brakeForce() const;   // N at full brake
   float audioVolume() const { return m_audioVolume; }
   void setAudioVolume(float v);  // 0..1
   bool onGround() const { return m_onGround; }
@@ -101,11 +126,16 @@ class VehicleController : public Behaviour {
 
  private:
   void ensureDynamics();
+  vehicle::VehicleSpec build() const;
+  void rememberWheels();
   void probeGround();
   void applyDrag();
   void updateWheels();
 
   std::unique_ptr<vehicle::VehicleDynamics> m_dynamics;
+  std::vector<Vec3> m_wheelRest;  // the wheels' centres in the bus's frame, as the scene put them
+  std::vector<Transform*> allWheels() const;
+  float m_maxSpeedSet = -1.0f;    // km/h; negative: the speed bar's
   phys::BodyId m_chassisBody = phys::kNoBody;
   DriveInput m_input;
   bool m_engineOn = true;

@@ -40,7 +40,7 @@ class AdvertInputTest : public AppTest {
     state.setWindowSize(1280, 720);
     // A game button right under the middle of the screen.
     SceneObject* canvas = SceneObject::create("Game Canvas");
-    canvas->addBehaviour<Canvas>();
+    canvas->addBehaviour<Canvas>()->sortingOrder = 100;  // above the start-up scene's consent question
     SceneObject* under = SceneObject::create("Under", &canvas->transform());
     auto* rect = under->addBehaviour<UiRect>();
     rect->sizeDelta = {400, 300};

@@ -31,9 +31,10 @@ if(NOT date)
   string(TIMESTAMP date "%Y-%m-%d" UTC)
 endif()
 
-# Quotes and backslashes from a build id must not end the C string early.
+# Quotes, backslashes and line ends from a build id must not end the C string or the line early.
 string(REPLACE "\\" "\\\\" build "${build}")
 string(REPLACE "\"" "\\\"" build "${build}")
+string(REGEX REPLACE "[\r\n]+" " " build "${build}")
 set(text "// Made by cmake/build_info.cmake at build time; not kept in the repository.
 #pragma once
 #define BD_BUILD_VERSION \"${VERSION}\"

@@ -156,24 +156,19 @@ void CPPluginInitializer::onActivate() {
 
 Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
   co_await waitSeconds(loadTime);
-  const std::string resolved = ServicesAddress::resolve(fileToDownLoadPath);
-  std::shared_ptr<WebResult> request;
-  if (resolved.empty() || !ServicesAddress::reachable())
-    request = WebRequest::get("", kArchiveDownload);  // refused at once: no server to ask
-  else
-    request = WebRequest::get(resolved, kArchiveDownload);
+  // Without a server to ask (or with the network off) the request is refused at once, and says so.
+  const std::string url = ServicesAddress::reachable() ? ServicesAddress::resolve(fileToDownLoadPath) : std::string();
+  auto request = WebRequest::get(url, kArchiveDownload);
   co_await waitFor(request);
   std::string failure;
   if (request->networkError || request->serverError) {
-    failure = resolved.empty() || !ServicesAddress::reachable() ? "No services server to download the promotion pictures from"
-                                                                 : request->errorText;
+    failure = request->errorText;
   } else {
     // Unpacked on a worker into a new folder, then swapped in whole for the download folder.
     auto install = installArchiveAsync(std::move(request->bytes), bundleID + ".zip",
                                        withoutTrailingSlash(downloadDirectoryPath));
     co_await waitFor(install);
     if (!install->result.ok) failure = "Promotion archive refused: " + install->result.error;
-    else log::info("CP Plugin: " + std::to_string(install->result.files.size()) + " promotion files unpacked");
   }
   if (!failure.empty()) {
     log::error(failure);

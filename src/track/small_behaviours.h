@@ -78,7 +78,7 @@ class GlowBrakeLight : public Behaviour {
   // Brake and handbrake inputs from this far down light the brake lights.
   static constexpr float kBrakeGlow = 0.5f;
   std::shared_ptr<Material> BrakeLightMat;
-  Ref<VehicleController> Vehicle;  // the one on this object, taken at start
+  Ref<VehicleController> Vehicle;  // the one on this object (else the bus in play), taken at start
   void onFirstActive() override;
   void onFrame() override;
   static void describe(TypeBuilder<GlowBrakeLight>& t);

@@ -109,10 +109,13 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
   std::size_t produced = 0;
   const char* problem = nullptr;
   bool ended = false;
-  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
+  // A chunk whose length and type are there is read by the decoder, however little follows them:
+  // it must hold its data and its check bytes.
+  for (std::size_t i = 8; !problem && i + 8 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
-    if (length > b.size() - i - 12) {
-      problem = "PNG chunk runs past the end of the data";
+    const std::size_t after = b.size() - i - 8;
+    if (length > after || after - length < 4) {
+      problem = "picture data is damaged: a PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;
@@ -143,41 +146,24 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
 }
 
 // The decoder fills a table of at most 256 Huffman codes from every DHT segment without checking
-// how many the segment lists, so a table that lists more would be written past its end. Walks the
-// markers the way the decoder reads them, across the scans' coded data too (a progressive file
-// defines tables between scans), and returns why the file is refused, or nothing.
+// how many the segment lists, so a table that lists more would be written past its end. The
+// decoder skips stray bytes between segments and takes a marker from inside coded data, so rather
+// than follow the segments (and lose step with it), every 0xFF 0xC4 in the file is read as the
+// decoder would read a DHT there. Returns why the file is refused, or nothing.
 const char* jpegTablesProblem(std::span<const unsigned char> b) {
   const auto byteAt = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };  // the decoder reads 0 past the end
-  std::size_t i = 2;
-  while (i + 4 <= b.size()) {
-    if (b[i] != 0xFF) return nullptr;  // not a marker: the decoder stops there itself
-    const int marker = b[i + 1];
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    if (marker == 0xD9) return nullptr;
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      i += 2;
-      continue;
-    }
-    const std::size_t length = static_cast<std::size_t>(jpegBe16(b.data() + i + 2));
-    if (marker == 0xC4) {
-      long left = static_cast<long>(length) - 2;
-      std::size_t at = i + 4;
-      while (left > 0) {
-        at += 1;  // table class and number
-        int codes = 0;
-        for (int n = 0; n < 16; ++n) codes += byteAt(at++);
-        if (codes > 256) return "JPEG Huffman table lists too many codes";
-        at += static_cast<std::size_t>(codes);
-        left -= 17 + codes;
-      }
-      if (left != 0) return nullptr;  // the decoder refuses a table that overruns its segment
-    }
-    i += 2 + length;
-    if (marker == 0xDA) {  // coded data follows, up to the next marker that is not a restart
-      while (i + 1 < b.size() && !(b[i] == 0xFF && b[i + 1] != 0x00 && !(b[i + 1] >= 0xD0 && b[i + 1] <= 0xD7))) ++i;
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+    if (b[i] != 0xFF || b[i + 1] != 0xC4) continue;
+    long left = static_cast<long>((byteAt(i + 2) << 8) | byteAt(i + 3)) - 2;
+    std::size_t at = i + 4;
+    while (left > 0) {
+      const int id = byteAt(at++);
+      if ((id >> 4) > 1 || (id & 15) > 3) break;  // the decoder stops at a bad table class or number
+      int codes = 0;
+      for (int n = 0; n < 16; ++n) codes += byteAt(at++);
+      if (codes > 256) return "JPEG Huffman table lists too many codes";
+      at += static_cast<std::size_t>(codes);
+      left -= 17 + codes;
     }
   }
   return nullptr;

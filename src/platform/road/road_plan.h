@@ -129,8 +129,10 @@ struct RoadShape {
 // of each other's height (a bridge over the road is fine).
 std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom = 7.0f);
 
-// Lays the centre line out. Pieces with nonsense values (negative lengths, a zero radius) are
-// read as the nearest sensible ones; a marker with nothing to place is still recorded.
+// Lays the centre line out. Pieces with nonsense values (negative or endless lengths, a zero
+// radius, heights beyond a few hundred metres, numbers that are not numbers) are read as the
+// nearest sensible ones, and no piece is laid once a road has 200,000 samples; a marker
+// with nothing to place is still recorded.
 RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& shape);
 
 }  // namespace bd

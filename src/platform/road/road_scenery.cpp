@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace bd {
 
 namespace {
 
+
+// Bounds on what one scenery entry may ask for (a level's file is data, not a promise).
+constexpr int kMaxAreaItems = 2000;
+constexpr float kMaxMargin = 2000.0f;  // metres of ground beyond the road's bounds
+constexpr long kMaxTiles = 250000;
 
 // A small seeded generator: the same seed always grows the same scenery.
 class Dice {
@@ -34,36 +40,50 @@ Vec3 flatRight(float yawDeg) {
 }
 
 // Keeps scenery off the road: the horizontal distance from a point to the nearest point of the
-// centre line (gaps included, so nothing stands in a jump's flight).
+// centre line (gaps included, so nothing stands in a jump's flight). The centre line's samples are
+// kept in a grid so a question looks only at the samples nearby.
 class RoadClearance {
  public:
   explicit RoadClearance(const RoadLayout& layout) {
-    for (const RoadSample& x : layout.samples) m_points.push_back({x.position.x, x.position.z, x.width * 0.5f, x.position.y});
+    for (const RoadSample& x : layout.samples) {
+      const Point p{x.position.x, x.position.z, x.width * 0.5f, x.position.y};
+      m_grid[key(cellOf(p.x), cellOf(p.z))].push_back(p);
+      m_widest = std::max(m_widest, p.half);
+    }
   }
   // True when a footprint of `radius` at p keeps `margin` metres clear of the road's edges.
-  bool clear(const Vec3& p, float radius, float margin) const {
-    for (const Point& q : m_points) {
-      const float dx = p.x - q.x, dz = p.z - q.z;
-      const float need = q.half + radius + margin;
-      if (dx * dx + dz * dz < need * need) return false;
-    }
-    return true;
-  }
+  bool clear(const Vec3& p, float radius, float margin) const { return clearOf(p, radius, margin, false); }
   // Same in three dimensions (clouds and islands may pass far under the road).
-  bool clear3d(const Vec3& p, float radius, float margin) const {
-    for (const Point& q : m_points) {
-      const float dx = p.x - q.x, dz = p.z - q.z, dy = p.y - q.y;
-      const float need = q.half + radius + margin;
-      if (dx * dx + dz * dz + dy * dy < need * need) return false;
-    }
-    return true;
-  }
+  bool clear3d(const Vec3& p, float radius, float margin) const { return clearOf(p, radius, margin, true); }
 
  private:
   struct Point {
     float x, z, half, y;
   };
-  std::vector<Point> m_points;
+  static constexpr float kCell = 32.0f;  // metres
+  static long long cellOf(float v) { return static_cast<long long>(std::floor(v / kCell)); }
+  static long long key(long long cx, long long cz) { return cx * 73856093LL ^ cz * 19349663LL; }
+
+  bool clearOf(const Vec3& p, float radius, float margin, bool in3d) const {
+    const float reach = m_widest + radius + margin;
+    const long long span = static_cast<long long>(std::ceil(reach / kCell));
+    if (span > 64) return false;  // nothing that large stands beside a road
+    const long long cx = cellOf(p.x), cz = cellOf(p.z);
+    for (long long i = cx - span; i <= cx + span; ++i)
+      for (long long j = cz - span; j <= cz + span; ++j) {
+        auto it = m_grid.find(key(i, j));
+        if (it == m_grid.end()) continue;
+        for (const Point& q : it->second) {
+          const float dx = p.x - q.x, dz = p.z - q.z, dy = in3d ? p.y - q.y : 0.0f;
+          const float need = q.half + radius + margin;
+          if (dx * dx + dz * dz + dy * dy < need * need) return false;
+        }
+      }
+    return true;
+  }
+
+  std::unordered_map<long long, std::vector<Point>> m_grid;
+  float m_widest = 0.0f;
 };
 
 struct Bounds {
@@ -183,7 +203,8 @@ void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY,
   const float end = plan.to > 0.0f ? std::min(plan.to, layout.length()) : layout.length();
   const float step = std::max(plan.spacing, 2.0f);
   int alternate = 0;
-  for (float s = plan.from; s <= end; s += step) {
+  int stations = 0;
+  for (float s = std::max(plan.from, 0.0f); s <= end && stations < kMaxAreaItems * 5; s += step, ++stations) {
     const bool lamps = plan.kind == SceneryKind::Lamps || plan.kind == SceneryKind::Pools;
     const RoadSample x = layout.sampleAt(s + (lamps ? 0.0f : dice.range(-0.2f, 0.2f) * step));
     std::vector<MeshParts>& parts = chunkAt(out, x.s, partCount);
@@ -240,7 +261,8 @@ void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, Sc
   std::vector<MeshParts>& parts = chunkAt(out, 0.0f, partCount);
   const Bounds b = boundsOf(layout);
   const Vec3 centre = b.centre();
-  for (int i = 0; i < plan.count; ++i) {
+  const int count = std::clamp(plan.count, 0, kMaxAreaItems);
+  for (int i = 0; i < count; ++i) {
     switch (plan.kind) {
       case SceneryKind::Planets: {
         const float a = dice.unit() * kFullTurn, d = b.radius() + plan.offset + dice.unit() * plan.spread;
@@ -250,7 +272,7 @@ void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, Sc
         break;
       }
       case SceneryKind::Mountains: {
-        const float a = (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(std::max(plan.count, 1)) * kFullTurn;
+        const float a = (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(std::max(count, 1)) * kFullTurn;
         const float d = b.radius() + plan.offset + dice.unit() * plan.spread;
         const float r = dice.range(500.0f, 1200.0f) * plan.scale, h = dice.range(350.0f, 900.0f) * plan.scale;
         const Vec3 base(centre.x + std::sin(a) * d, groundY - 10.0f, centre.z + std::cos(a) * d);
@@ -324,10 +346,14 @@ GroundMeshes growGround(const RoadLayout& layout, const GroundPlan& plan) {
   GroundMeshes out;
   if (layout.samples.empty()) return out;
   const Bounds b = boundsOf(layout);
-  const float tile = std::max(plan.tile, 2.0f);
-  const float x0 = std::floor((b.lo.x - plan.margin) / tile) * tile, z0 = std::floor((b.lo.z - plan.margin) / tile) * tile;
-  const int nx = static_cast<int>(std::ceil((b.hi.x + plan.margin - x0) / tile));
-  const int nz = static_cast<int>(std::ceil((b.hi.z + plan.margin - z0) / tile));
+  const float margin = std::isfinite(plan.margin) ? std::clamp(plan.margin, 0.0f, kMaxMargin) : 0.0f;
+  float tile = std::isfinite(plan.tile) ? std::max(plan.tile, 2.0f) : 20.0f;
+  // A huge road gets bigger tiles rather than more of them.
+  const float spanX = b.hi.x - b.lo.x + 2 * margin, spanZ = b.hi.z - b.lo.z + 2 * margin;
+  tile = std::max(tile, std::sqrt(spanX * spanZ / static_cast<float>(kMaxTiles)));
+  const float x0 = std::floor((b.lo.x - margin) / tile) * tile, z0 = std::floor((b.lo.z - margin) / tile) * tile;
+  const int nx = static_cast<int>(std::ceil((b.hi.x + margin - x0) / tile));
+  const int nz = static_cast<int>(std::ceil((b.hi.z + margin - z0) / tile));
   // Tiles under a gap in the road (a jump's flight) are cut out: a canyon.
   std::vector<Vec2> gapPoints;
   for (std::size_t i = 1; i < layout.samples.size(); ++i) {

@@ -41,13 +41,13 @@ for size in 48 64 128 256 512; do
   grep -qxF "/usr/share/icons/hicolor/${size}x${size}/apps/org.busdrive.game.png" "$work/contents" ||
     fail "the package lacks the ${size} px icon"
 done
-# Every bus model the source tree has, and none of the scripts that made them.
-for model in "$source"/assets/models/*.glb; do
-  grep -qxF "/usr/share/busdrive/models/$(basename "$model")" "$work/contents" || fail "the package lacks $(basename "$model")"
-done
+# Every file of the source tree's assets, and none of the Blender scripts that made the models.
+(cd "$source/assets" && find . -type f ! -name '*.py' | sed 's|^\./|/usr/share/busdrive/|' | sort) >"$work/assets"
+grep -vxFf "$work/contents" "$work/assets" | sed 's/^/  lacks /' >"$work/missing" || true
+[ ! -s "$work/missing" ] || { fail "the package lacks $(wc -l <"$work/missing") asset file(s)"; head -n 20 "$work/missing"; }
 grep -E '\.py$' "$work/contents" && fail "the package carries Blender scripts"
 grep -Ev '^/usr(/|$)' "$work/contents" && fail "the package puts files outside /usr"
-grep -E '^/usr/local|tests?/|bench' "$work/contents" && fail "the package carries build or test files"
+grep -E '^/usr/local|/(tests?|bench|fuzz)/' "$work/contents" && fail "the package carries build or test files"
 
 dpkg-deb -f "$deb" Package Version Architecture Section Depends >"$work/control"
 grep -qx "Package: busdrive" "$work/control" || fail "the package is not named busdrive"

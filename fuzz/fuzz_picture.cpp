@@ -1,12 +1,22 @@
-// Downloaded pictures are outside input: decoding refuses what is not a picture.
+// Downloaded pictures are outside input: the decoder refuses what is not a PNG or JPEG within the
+// limits, and what it accepts is exactly the picture its header declares.
 #include "platform/net/picture.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<unsigned char> bytes(data, data + size);
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  if (bd::decodePicture(bytes, w, h, rgba) && rgba.size() != static_cast<size_t>(w) * h * 4) __builtin_trap();
+  const std::span<const unsigned char> bytes(data, size);
+  const bd::PictureLimits limits;
+  const bd::DecodedPicture p = bd::decodePicture(bytes, limits);
+  if (!p.ok) {
+    if (p.error.empty() || !p.rgba.empty()) __builtin_trap();
+    return 0;
+  }
+  const bd::PictureHeader h = bd::readPictureHeader(bytes);
+  if (h.format == bd::PictureFormat::None || h.width != p.width || h.height != p.height) __builtin_trap();
+  if (p.width > limits.maxSide || p.height > limits.maxSide ||
+      static_cast<size_t>(p.width) * static_cast<size_t>(p.height) > limits.maxPixels)
+    __builtin_trap();
+  if (p.rgba.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4) __builtin_trap();
   return 0;
 }

@@ -14,10 +14,10 @@ PROFILE = [(-6.75, 0.22), (6.75, 0.22), (6.75, 2.6), (6.62, 2.86), (6.42, H), (-
 bus = bus_kit.Bus("airport_shuttle", {"paint": (0.95, 0.95, 0.95), "grey": (0.48, 0.5, 0.53), "light_grey": (0.7, 0.72, 0.75),
                                       "seat": (0.35, 0.38, 0.45)},
                   L, W, H, 0.22)
-bus.shell(PROFILE, "paint", roof_radius=0.3, corner_radius=0.35, arches=[(FRONT, R, 0.52), (REAR, R, 0.52)])
+bus.shell(PROFILE, "paint", roof_radius=0.3, corner_radius=0.35, arches=[(FRONT, R, 0.52), (REAR, R, 0.52)],
+          bands=[(0.0, 0.9, "grey")])
 
 for side in (-1, 1):
-    bus.side_panel(side, -6.45, 6.45, 0.22, 0.9, "grey", out=bus_kit.EPS * 0.5)
     bus.side_panel(side, -6.4, 6.4, 2.76, 2.84, "light_grey", out=bus_kit.EPS * 0.5)
     for y in (-4.9, 0.0, 4.9):
         bus.door(side, y, 1.9, 0.26, 2.7, frame="grey")
@@ -27,7 +27,6 @@ for side in (-1, 1):
 # Both ends alike: a tall windscreen, lamps low in the corners.
 for end in (1, -1):
     bus.end_panel(end, PROFILE, -1.35, 1.35, 0.98, 2.66, "glass", "Glass")
-    bus.end_panel(end, PROFILE, -1.4, 1.4, 0.22, 0.9, "grey", out=bus_kit.EPS * 0.5)
     bus.end_box(end, PROFILE, -1.45, 1.45, 0.2, 0.36, 0.08, "black")
 for s in (-1, 1):
     x0, x1 = sorted((s * 0.95, s * 1.3))

@@ -36,25 +36,8 @@ bus.windows(1, -6.95, -3.05, 1.12, 2.62, 3)
 for y in (7.95, 3.4, -2.3, -7.7):
     bus.door(1, y, 1.2, 0.36, 2.66)
 
-bus.end_panel(1, FRONT_PROFILE, -1.1, 1.1, 1.0, 2.62, "glass", "Glass")
-bus.end_panel(1, FRONT_PROFILE, -1.12, 1.12, 0.94, 2.72, "band", out=bus_kit.EPS * 0.5)
-bus.end_panel(1, FRONT_PROFILE, -0.9, 0.9, 2.66, 2.9, "sign", "Lamps", out=bus_kit.EPS * 1.2)
-for s in (-1, 1):
-    x0, x1 = sorted((s * 0.7, s * 1.07))
-    bus.end_panel(1, FRONT_PROFILE, x0, x1, 0.55, 0.74, "lamp", "Lamps")
-bus.end_box(1, FRONT_PROFILE, -1.22, 1.22, 0.3, 0.48, 0.1, "trim")
-bus.end_panel(1, FRONT_PROFILE, -0.26, 0.26, 0.5, 0.62, "plate", out=bus_kit.EPS * 1.2)
-bus.mirrors(9.0, 2.92)
-
-bus.end_panel(-1, REAR_PROFILE, -0.95, 0.95, 1.95, 2.6, "glass", "Glass")
-bus.end_panel(-1, REAR_PROFILE, -0.8, 0.8, 0.52, 1.3, "grille")
-TAILS = [(0.86, 1.1, 0.9, 1.4), (-1.1, -0.86, 0.9, 1.4)]
-for (x0, x1, z0, z1) in TAILS:
-    bus.end_panel(-1, REAR_PROFILE, x0, x1, z0, z1, "tail")
-    bus.end_panel(-1, REAR_PROFILE, x0, x1, z1 + 0.04, z1 + 0.16, "indicator")
-bus.brake_lights(REAR_PROFILE, TAILS)
-bus.end_panel(-1, REAR_PROFILE, -0.26, 0.26, 0.36, 0.48, "plate", out=bus_kit.EPS * 1.2)
-bus.end_box(-1, REAR_PROFILE, -1.22, 1.22, 0.3, 0.46, 0.1, "trim")
+bus.city_front(FRONT_PROFILE)
+bus.city_rear(REAR_PROFILE)
 bus.body.box((0.0, 4.0, H + 0.1), (1.7, 2.8, 0.22), "wall")
 bus.body.box((0.0, -4.5, H + 0.1), (1.7, 2.2, 0.22), "wall")
 

@@ -280,11 +280,13 @@ class Bus:
 
     # -- the shell ------------------------------------------------------------------------------
     def shell(self, profile, colour, roof_radius=0.25, corner_radius=0.2, arches=(), arch_colour="arch",
-              corner_steps=3, roof_steps=3, span=None, width=None):
+              corner_steps=3, roof_steps=3, span=None, width=None, bands=()):
         """The body: the side outline `profile` ((y, z) points anticlockwise seen from the right,
         wheel arches cut in where `arches` ((y, wheel centre z, radius)) say), rounded at the roof
         and at the corners seen from above. `span` (rear y, front y) and `width` default to the
-        bus's; a bus of two sections has two shells."""
+        bus's; a bus of two sections has two shells. `bands` ((z from, z to, colour)) paint the
+        shell itself all round between two heights, so a two-tone livery or a rub rail follows the
+        wheel arches instead of covering them."""
         self.arches += list(arches)
         outline = []
         bottom = [p for p in profile]
@@ -314,6 +316,9 @@ class Bus:
         bm = self.body.bm
         tmp = bmesh.new()
         tmp.from_mesh(me)
+        for z in sorted({z for (lo, hi, _) in bands for z in (lo, hi)}):
+            geom = tmp.verts[:] + tmp.edges[:] + tmp.faces[:]
+            bmesh.ops.bisect_plane(tmp, geom=geom, plane_co=(0.0, 0.0, z), plane_no=(0.0, 0.0, 1.0))
         bmesh.ops.recalc_face_normals(tmp, faces=tmp.faces)
         tmp_me = bpy.data.meshes.new("shell_tmp")
         tmp.to_mesh(tmp_me)
@@ -324,9 +329,14 @@ class Bus:
         self.body.paint(faces, colour)
         for f in faces:
             c = f.calc_center_median()
-            for (y, zc, r) in arches:
-                if abs(c.y - y) < r + 0.02 and c.z < zc + r + 0.02 and abs(f.normal.x) < 0.7:
-                    self.body.paint([f], arch_colour)
+            in_arch = any(abs(c.y - y) < r + 0.02 and c.z < zc + r + 0.02 and abs(f.normal.x) < 0.7
+                          for (y, zc, r) in arches)
+            if in_arch:
+                self.body.paint([f], arch_colour)
+                continue
+            for (lo, hi, band) in bands:
+                if lo <= c.z <= hi and abs(f.normal.z) < 0.6:
+                    self.body.paint([f], band)
         return faces
 
     # -- where surfaces are ----------------------------------------------------------------------
@@ -409,6 +419,36 @@ class Bus:
         pick = self.front_y if end > 0 else self.rear_y
         y = pick((z0 + z1) / 2.0, profile) + end * depth / 2.0
         return self.body.box(((x0 + x1) / 2.0, y, (z0 + z1) / 2.0), (x1 - x0, depth, z1 - z0), colour, mat)
+
+    # -- the ends of a low-floor city bus ----------------------------------------------------------
+    def city_front(self, profile, band="band"):
+        """A city bus's front: the windscreen in a dark frame, the lit route sign over it, lamps and
+        indicators low in the corners, the bumper, the plate and the mirrors."""
+        y = self.front_y(1.0, profile)
+        self.end_panel(1, profile, -1.1, 1.1, 1.0, 2.62, "glass", "Glass")
+        self.end_panel(1, profile, -1.12, 1.12, 0.94, 2.72, band, out=EPS * 0.5)
+        self.end_panel(1, profile, -0.9, 0.9, 2.66, 2.9, "sign", "Lamps", out=EPS * 1.2)
+        for s in (-1, 1):
+            x0, x1 = sorted((s * 0.7, s * 1.07))
+            self.end_panel(1, profile, x0, x1, 0.55, 0.74, "lamp", "Lamps")
+            x0, x1 = sorted((s * 0.52, s * 0.66))
+            self.end_panel(1, profile, x0, x1, 0.55, 0.74, "indicator")
+        self.end_box(1, profile, -1.22, 1.22, 0.3, 0.48, 0.1, "trim")
+        self.end_panel(1, profile, -0.26, 0.26, 0.5, 0.62, "plate", out=EPS * 1.2)
+        self.mirrors(y, 2.92)
+
+    def city_rear(self, profile):
+        """A city bus's back: the rear window, the engine grille, tail lights with indicators over
+        them and brake lights on top of them, the plate and the bumper."""
+        self.end_panel(-1, profile, -0.95, 0.95, 1.95, 2.6, "glass", "Glass")
+        self.end_panel(-1, profile, -0.8, 0.8, 0.52, 1.3, "grille")
+        tails = [(0.86, 1.1, 0.9, 1.4), (-1.1, -0.86, 0.9, 1.4)]
+        for (x0, x1, z0, z1) in tails:
+            self.end_panel(-1, profile, x0, x1, z0, z1, "tail")
+            self.end_panel(-1, profile, x0, x1, z1 + 0.04, z1 + 0.16, "indicator")
+        self.brake_lights(profile, tails)
+        self.end_panel(-1, profile, -0.26, 0.26, 0.36, 0.48, "plate", out=EPS * 1.2)
+        self.end_box(-1, profile, -1.22, 1.22, 0.3, 0.46, 0.1, "trim")
 
     # -- lights ----------------------------------------------------------------------------------
     def brake_lights(self, profile, spots):

@@ -26,29 +26,9 @@ for y, width in ((5.0, 1.2), (0.4, 1.25), (-4.15, 1.2)):
     bus.door(1, y, width, 0.36, 2.66)
 bus.side_panel(1, 4.45, 5.55, 2.74, 2.9, "band", out=bus_kit.EPS * 0.5)
 
-# Front: windscreen, route sign, lamps, bumper, mirrors.
-bus.end_panel(1, PROFILE, -1.1, 1.1, 1.0, 2.62, "glass", "Glass")
-bus.end_panel(1, PROFILE, -1.12, 1.12, 0.94, 2.72, "band", out=bus_kit.EPS * 0.5)
-bus.end_panel(1, PROFILE, -0.9, 0.9, 2.66, 2.9, "sign", "Lamps", out=bus_kit.EPS * 1.2)
-for s in (-1, 1):
-    x0, x1 = sorted((s * 0.7, s * 1.07))
-    bus.end_panel(1, PROFILE, x0, x1, 0.55, 0.74, "lamp", "Lamps")
-    x0, x1 = sorted((s * 0.52, s * 0.66))
-    bus.end_panel(1, PROFILE, x0, x1, 0.55, 0.74, "indicator")
-bus.end_box(1, PROFILE, -1.22, 1.22, 0.3, 0.48, 0.1, "trim")
-bus.end_panel(1, PROFILE, -0.26, 0.26, 0.5, 0.62, "plate", out=bus_kit.EPS * 1.2)
-bus.mirrors(6.0, 2.92)
-
-# Rear: window, engine grille, tail and brake lights, plate, bumper.
-bus.end_panel(-1, PROFILE, -0.95, 0.95, 1.95, 2.6, "glass", "Glass")
-bus.end_panel(-1, PROFILE, -0.8, 0.8, 0.52, 1.3, "grille")
-TAILS = [(0.86, 1.1, 0.9, 1.4), (-1.1, -0.86, 0.9, 1.4)]
-for (x0, x1, z0, z1) in TAILS:
-    bus.end_panel(-1, PROFILE, x0, x1, z0, z1, "tail")
-    bus.end_panel(-1, PROFILE, x0, x1, z1 + 0.04, z1 + 0.16, "indicator")
-bus.brake_lights(PROFILE, TAILS)
-bus.end_panel(-1, PROFILE, -0.26, 0.26, 0.36, 0.48, "plate", out=bus_kit.EPS * 1.2)
-bus.end_box(-1, PROFILE, -1.22, 1.22, 0.3, 0.46, 0.1, "trim")
+# The ends: windscreen, route sign, lamps, bumpers, mirrors; rear window, grille, lights.
+bus.city_front(PROFILE)
+bus.city_rear(PROFILE)
 
 # Roof: air conditioning and a hatch.
 bus.body.box((0.0, 1.2, H + 0.1), (1.7, 2.8, 0.22), "ac")

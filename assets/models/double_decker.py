@@ -12,11 +12,11 @@ PROFILE = [(-5.5, 0.3), (5.5, 0.3), (5.5, 4.05), (5.38, 4.27), (5.2, H), (-5.3, 
 
 bus = bus_kit.Bus("double_decker", {"paint": (0.8, 0.06, 0.05), "skirt": (0.55, 0.04, 0.04), "between": (0.9, 0.9, 0.88)},
                   L, W, H, 0.3)
-bus.shell(PROFILE, "paint", roof_radius=0.35, corner_radius=0.25, arches=[(FRONT, R, 0.62), (REAR, R, 0.62)])
+bus.shell(PROFILE, "paint", roof_radius=0.35, corner_radius=0.25, arches=[(FRONT, R, 0.62), (REAR, R, 0.62)],
+          bands=[(0.0, 0.5, "skirt")])
 
 for side in (-1, 1):
     bus.side_panel(side, -5.25, 5.25, 2.34, 2.4, "between")          # a thin line between the decks
-    bus.side_panel(side, -5.3, 5.3, 0.3, 0.5, "skirt", out=bus_kit.EPS * 0.5)
 # Lower deck: doors on the right at the front and in the middle.
 bus.windows(-1, -5.1, 4.6, 1.15, 2.15, 6, frame="black")
 bus.windows(1, 1.0, 3.9, 1.15, 2.15, 2, frame="black")

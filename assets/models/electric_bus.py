@@ -14,11 +14,10 @@ PROFILE = [(-6.0, 0.3), (6.0, 0.3), (6.0, 2.5), (5.88, 2.92), (5.64, H), (-5.8, 
 bus = bus_kit.Bus("electric_bus", {"paint": (0.96, 0.96, 0.95), "green": (0.12, 0.62, 0.25), "green_dark": (0.06, 0.38, 0.15),
                                    "battery": (0.86, 0.88, 0.88), "seat": (0.1, 0.45, 0.3)},
                   L, W, H, 0.3)
-bus.shell(PROFILE, "paint", roof_radius=0.28, corner_radius=0.24, arches=[(FRONT, R, 0.62), (REAR, R, 0.62)])
+bus.shell(PROFILE, "paint", roof_radius=0.28, corner_radius=0.24, arches=[(FRONT, R, 0.62), (REAR, R, 0.62)],
+          bands=[(0.0, 0.82, "green"), (0.86, 0.92, "green")])
 
 for side in (-1, 1):
-    bus.side_panel(side, -5.75, 5.75, 0.3, 0.82, "green", out=bus_kit.EPS * 0.5)
-    bus.side_panel(side, -5.6, 5.6, 0.86, 0.92, "green", out=bus_kit.EPS * 0.5)
     bus.side_panel(side, -5.75, 5.75, 1.1, 2.78, "glass_dark", out=bus_kit.EPS * 0.5)
 bus.windows(-1, -5.5, 5.3, 1.18, 2.72, 8, gap=0.05)
 bus.windows(1, 1.05, 4.25, 1.18, 2.72, 3, gap=0.05)
@@ -31,7 +30,6 @@ bus.side_panel(-1, -3.6, -3.3, 0.6, 0.85, "green_dark", out=bus_kit.EPS * 1.5)  
 # Front: one great sheet of glass, a lit strip of lamps, the green lower front.
 bus.end_panel(1, PROFILE, -1.15, 1.15, 0.95, 2.48, "glass", "Glass")
 bus.end_panel(1, PROFILE, -0.9, 0.9, 2.55, 2.8, "sign", "Lamps", steps=2)
-bus.end_panel(1, PROFILE, -1.2, 1.2, 0.3, 0.92, "green", out=bus_kit.EPS * 0.5)
 bus.end_panel(1, PROFILE, -1.1, 1.1, 0.62, 0.68, "lamp", "Lamps")
 for s in (-1, 1):
     x0, x1 = sorted((s * 0.78, s * 1.1))
@@ -41,7 +39,6 @@ bus.end_panel(1, PROFILE, -0.26, 0.26, 0.46, 0.58, "plate")
 bus.mirrors(6.0, 2.9)
 
 bus.end_panel(-1, PROFILE, -1.0, 1.0, 1.9, 2.62, "glass", "Glass")
-bus.end_panel(-1, PROFILE, -1.2, 1.2, 0.3, 1.0, "green", out=bus_kit.EPS * 0.5)
 TAILS = [(0.6, 1.1, 1.3, 1.42), (-1.1, -0.6, 1.3, 1.42)]
 for (x0, x1, z0, z1) in TAILS:
     bus.end_panel(-1, PROFILE, x0, x1, z0, z1, "tail")

@@ -15,11 +15,12 @@ PROFILE = [(-5.5, 0.45), (5.5, 0.45), (5.5, 1.05), (5.42, 1.32), (5.0, 1.54), (4
 bus = bus_kit.Bus("school_bus", {"paint": (0.98, 0.66, 0.04), "seat": (0.2, 0.33, 0.24), "stop": (0.78, 0.05, 0.05),
                                  "flasher": (0.95, 0.12, 0.06)},
                   L, W, H, 0.45)
-bus.shell(PROFILE, "paint", roof_radius=0.3, corner_radius=0.16, arches=[(FRONT, R, 0.64), (REAR, R, 0.64)])
+# Black rub rails run round the body (over the arches' edges, not across the wheels).
+bus.shell(PROFILE, "paint", roof_radius=0.3, corner_radius=0.16, arches=[(FRONT, R, 0.64), (REAR, R, 0.64)],
+          bands=[(0.8, 0.87, "black"), (1.18, 1.25, "black")])
 
 for side in (-1, 1):
-    for z in (0.8, 1.18, 1.52):  # black rub rails down the sides
-        bus.side_box(side, -5.35, 4.0 if z > 1.5 else 5.3, z, z + 0.07, 0.04, "black")
+    bus.side_box(side, -5.35, 4.0, 1.52, 1.59, 0.04, "black")  # the rail under the windows
     bus.side_box(side, -5.35, 3.7, 2.76, 2.83, 0.03, "black")
 bus.windows(-1, -5.05, 3.55, 1.7, 2.62, 10, split=2.18, gap=0.1)
 bus.windows(1, -5.05, 2.15, 1.7, 2.62, 8, split=2.18, gap=0.1)

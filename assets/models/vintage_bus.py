@@ -25,10 +25,9 @@ bus = bus_kit.Bus("vintage_bus", {"paint": (0.93, 0.86, 0.66), "maroon": (0.45, 
                                   "wood": (0.45, 0.3, 0.16), "wall": (0.85, 0.8, 0.66)},
                   L, W, H, 0.4)
 bus.shell(PROFILE, "paint", roof_radius=0.55, corner_radius=0.5, corner_steps=4, roof_steps=4,
-          arches=[(FRONT, R, 0.6), (REAR, R, 0.6)], arch_colour="black")
+          arches=[(FRONT, R, 0.6), (REAR, R, 0.6)], arch_colour="black", bands=[(0.0, 1.28, "maroon")])
 
 for side in (-1, 1):
-    bus.side_panel(side, -3.7, 3.75, 0.4, 1.28, "maroon", out=bus_kit.EPS * 0.5)
     bus.side_panel(side, -3.6, 2.6, 1.42, 1.5, "maroon")                # the waist line
     bus.side_panel(side, -3.3, 2.3, 2.6, 2.66, "maroon")                # over the windows
     bus.side_box(side, -3.7, 3.7, 1.3, 1.34, 0.03, "chrome")
@@ -37,7 +36,6 @@ bus.windows(1, -3.35, 1.1, 1.6, 2.48, 5, gap=0.16, inside="wood")
 bus.door(1, 1.78, 0.78, 0.44, 2.5, leaves=2, frame="maroon")
 
 # Front: the maroon bonnet with a tall chrome grille, round lamps on the wings, the windscreen.
-bus.end_panel(1, PROFILE, -1.15, 1.15, 0.42, 1.15, "maroon", out=bus_kit.EPS * 0.5, steps=3)
 bus.end_panel(1, PROFILE, -0.42, 0.42, 0.52, 1.05, "chrome", out=bus_kit.EPS, steps=3)
 for i in range(7):
     x = -0.36 + i * 0.12
@@ -53,7 +51,6 @@ bus.end_panel(1, PROFILE, -0.24, 0.24, 0.52, 0.64, "plate", out=bus_kit.EPS * 2)
 bus.mirrors(2.9, 2.2, reach=0.2, drop=0.22, colour="chrome", arm="chrome")
 
 bus.end_panel(-1, PROFILE, -0.7, 0.7, 1.7, 2.35, "glass", "Glass")
-bus.end_panel(-1, PROFILE, -1.15, 1.15, 0.42, 1.28, "maroon", out=bus_kit.EPS * 0.5)
 TAILS = [(0.72, 0.92, 0.85, 1.05), (-0.92, -0.72, 0.85, 1.05)]
 for (x0, x1, z0, z1) in TAILS:
     bus.end_panel(-1, PROFILE, x0, x1, z0, z1, "tail", out=bus_kit.EPS * 1.5)

@@ -1,8 +1,10 @@
-// Headless figures of a full level (simple level 1, driven by the autopilot):
-// - frame cost (logic, physics and the vehicle) against a bare Bullet world built from the same
-//   bodies and a raycast vehicle, stepped the same way (50 steps of 0.02 s per 60 frames);
-// - simulation speed: game seconds per second of wall time over the whole drive;
-// - loading the gameplay scene against parsing its files with nlohmann::json alone.
+// Headless figures of the levels, driven by the autopilot:
+// - frame cost (logic, physics and the vehicle) of every level against a bare Bullet world built
+//   from the same bodies and a raycast vehicle, stepped the same way (50 steps of 0.02 s per 60
+//   frames); the heaviest level is the one with the highest game cost per frame;
+// - simulation speed: game seconds per second of wall time over the whole drive of simple level 1;
+// - loading the gameplay scene with all fifteen levels against parsing its files with
+//   nlohmann::json alone.
 #include "game_setup.h"
 
 #include "app/app.h"
@@ -104,6 +106,8 @@ struct BareCopy {
       bodies.push_back(std::make_unique<btRigidBody>(info));
       btRigidBody* b = bodies.back().get();
       b->setCollisionFlags(src->getCollisionFlags());
+      b->setLinearVelocity(src->getLinearVelocity());
+      b->setAngularVelocity(src->getAngularVelocity());
       b->setDamping(0.05f, 0.05f);
       world.addRigidBody(b);
       if (id == chassisId) chassis = b;
@@ -146,14 +150,18 @@ phys::BodyId busBody() {
 }
 
 void BM_LevelFrameAgainstBareBullet(benchmark::State& state) {
-  if (!bench::startLevel(5)) {
+  if (!bench::startLevel(static_cast<int>(state.range(0)))) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
   for (int i = 0; i < 60; ++i) Runtime::get().frame();
-  BareCopy bare(PhysicsSystem::get().world(), busBody());
   double gameNs = 0, bareNs = 0;
   for (auto _ : state) {
+    // The copy is taken afresh each second (not timed), so it holds the bodies the level has then
+    // (boards a blast set loose, cones knocked over) and its bus starts where the game's is.
+    state.PauseTiming();
+    BareCopy bare(PhysicsSystem::get().world(), busBody());
+    state.ResumeTiming();
     // One second of the game: 60 frames, 50 physics steps.
     auto t0 = Clock::now();
     for (int i = 0; i < 60; ++i) Runtime::get().frame();
@@ -166,9 +174,9 @@ void BM_LevelFrameAgainstBareBullet(benchmark::State& state) {
   state.counters["game_us_per_frame"] = gameNs / state.iterations() / 60 / 1000;
   state.counters["bare_us_per_frame"] = bareNs / state.iterations() / 60 / 1000;
   state.counters["bodies"] = static_cast<double>(PhysicsSystem::get().world().bodyCount());
-  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.3
+  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.3 on the heaviest level
 }
-BENCHMARK(BM_LevelFrameAgainstBareBullet)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameAgainstBareBullet)->DenseRange(0, 14)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSimulationSpeed(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;
@@ -201,10 +209,13 @@ std::string readAll(const std::filesystem::path& p) {
 void BM_GameplaySceneLoad(benchmark::State& state) {
   bench::startLevel(5);
   const auto dir = assetsDirectory() / "scenes" / "gameplay";
-  // Every file the scene is made of, each parsed once (as the loader reads each once).
-  std::vector<std::filesystem::path> files = {dir / "gameplay.json", dir / "bus.json", dir / "bus_red.json",
-                                              dir / "levels/level_00.json", dir / "levels/level_05.json",
-                                              dir / "levels/level_06.json"};
+  // Every file the scene is made of, each parsed once (as the loader reads each once): the
+  // gameplay folder and the buses' looks.
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir.parent_path() / "buses"))
+    if (e.path().filename().string().rfind("look_", 0) == 0) files.push_back(e.path());
   double loadNs = 0, parseNs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -212,7 +223,7 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
     auto scene = SceneLoader::load(dir / "gameplay.json", "GamePlay", 7, error);
     auto t1 = Clock::now();
     std::size_t n = 0;
-    for (const auto& f : files) n += nlohmann::json::parse(readAll(f)).size();
+    for (const auto& f : files) n += nlohmann::json::parse(readAll(f), nullptr, true, true).size();
     auto t2 = Clock::now();
     if (!scene) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(n);
@@ -221,7 +232,8 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
   }
   state.counters["load_ms"] = loadNs / state.iterations() / 1e6;
   state.counters["parse_ms"] = parseNs / state.iterations() / 1e6;
-  state.counters["ratio"] = loadNs / parseNs;  // goal: at most 3
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["ratio"] = loadNs / parseNs;  // goals: at most 3, and under 300 ms
 }
 BENCHMARK(BM_GameplaySceneLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
 

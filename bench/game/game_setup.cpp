@@ -15,7 +15,7 @@
 
 namespace bd::bench {
 
-bool startLevel(int level) {
+bool startLevel(int level, int vehicle) {
   static bool once = [] {
     log::setEcho(false);
     Device::setHeadless(true);
@@ -30,7 +30,7 @@ bool startLevel(int level) {
   s.setString("SimpleMode", level >= 5 ? "true" : "false");
   s.setInt("CurrentMode", level >= 5 ? 0 : 1);
   s.setString("CurrentDifficulty", "Easy");
-  bd::startLevel(level, 0);
+  bd::startLevel(level, vehicle);
   Runtime::get().frame();
   MainScript* ms = MainScript::Instance();
   if (!ms) return false;

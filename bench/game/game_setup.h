@@ -4,8 +4,9 @@
 
 namespace bd::bench {
 
-// Registers everything, loads the start-up scene and plays `level` at Easy; false on failure.
-bool startLevel(int level);
+// Registers everything, loads the start-up scene and plays `level` at Easy with bus `vehicle`;
+// false on failure.
+bool startLevel(int level, int vehicle = 0);
 // Resident memory of this process, MB.
 double residentMB();
 

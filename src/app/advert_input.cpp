@@ -14,9 +14,8 @@ void AdvertInput::advertFrame(const InputState& state) {
   const InputFrame frame = snapshotOf(state);
   m_game.pointers().forward(frame);  // the advert's panel covers the game, so taps stop there
   const auto down = [&](Key k) { return frame.down[static_cast<std::size_t>(k)]; };
-  const bool padHeld = frame.pad.isHeld(PadButton::A) || frame.pad.isHeld(PadButton::B);
-  const bool closeAsked = down(Key::Escape) || down(Key::Return) || down(Key::Space) || (padHeld && !m_padHeld);
-  m_padHeld = padHeld;
+  const bool closeAsked = down(Key::Escape) || down(Key::Return) || down(Key::Space) ||
+                          frame.pad.wentDown(PadButton::A) || frame.pad.wentDown(PadButton::B);
   if (closeAsked && FullScreenAdvert::finished()) FullScreenAdvert::close();
 }
 

@@ -19,7 +19,6 @@ class AdvertInput {
  private:
   GameInput& m_game;
   bool m_letGo = false;
-  bool m_padHeld = false;
 };
 
 }  // namespace bd

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/app_pause.h"
 #include "app/remote_commands.h"
+#include "app/version.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -9,7 +10,9 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_loader.h"
 #include "platform/device/device.h"
+#include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
@@ -19,10 +22,6 @@
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
-
-#ifndef BD_VERSION
-#define BD_VERSION "0.1.0"
-#endif
 
 namespace bd {
 
@@ -37,6 +36,8 @@ Usage: busdrive [options]
   --headless             run without a window (same scenes, physics and rules)
   --script FILE|-        headless: run driver commands from FILE or standard input
   --demo                 headless: let the autopilot drive the first simple level
+  --assets DIR           read the game's scenes and models from DIR
+                         (default: found beside the program or where it was installed)
   --data-dir DIR         keep settings and logs in DIR
                          (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
   --fresh                start with empty data (a new temporary folder unless --data-dir)
@@ -62,7 +63,8 @@ bool parseInt(const std::string& s, int& out) {
 // Files of ours in a data directory: a --fresh start removes only these.
 void clearOwnData(const fs::path& dir) {
   std::error_code ec;
-  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "busdrive.log"})
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "settings.db.backup",
+                           "busdrive.log"})
     fs::remove(dir / name, ec);
   fs::remove_all(dir / "CP Plugin", ec);
   fs::remove_all(dir / "ghosts", ec);  // the best runs go with the progress they belong to
@@ -85,7 +87,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
       return 0;
     } else if (a == "--version") {
-      std::cout << "busdrive " << BD_VERSION << "\n";
+      std::cout << versionText() << "\n";
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
@@ -97,6 +99,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       o.fullscreen = true;
     } else if (a == "--script" && value(v)) {
       o.script = v;
+    } else if (a == "--assets" && value(v)) {
+      o.assets = v;
     } else if (a == "--data-dir" && value(v)) {
       o.dataDir = v;
     } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0) {
@@ -137,17 +141,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-fs::path assetsDirectory() {
-  if (const char* env = std::getenv("BUSDRIVE_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/busdrive/assets"})
-      if (fs::is_directory(candidate / "scenes", ec)) return candidate;
-  }
-  return fs::path(BD_SOURCE_DIR) / "assets";
-}
-
 bool App::openData() {
   Device::setHeadless(m_options.headless);
   fs::path data = m_options.dataDir;
@@ -166,10 +159,16 @@ bool App::openData() {
   Device::installSignalHandlers();
 
   SettingsStore::instance().open(data / "settings.db");
+  replay::setBuildId(buildIdentity());  // the ghosts of this build are the ones it races
   return true;
 }
 
 bool App::start() {
+  const AssetLookup assets = findAssets(AssetSearch::forThisProgram(m_options.assets));
+  if (assets.found.empty()) {
+    std::cerr << "busdrive: " << assets.error << "\n";
+    return false;
+  }
   if (!openData()) return false;
   registerAllTypes();
   linkPlatformToGame();
@@ -178,13 +177,15 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
-  setBuildList(assetsDirectory());
+  log::info("assets: " + log::printable(assets.found.string()));
+  setBuildList(assets.found);
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;
   if (!first || !SceneManager::get().loadNow(*first, &error)) {
     std::cerr << "busdrive: the start-up scene could not be loaded: " << error << "\n";
     return false;
   }
+  showSettingsNotice();  // the player hears at once when their progress is not safe
   m_driver.stepFrame = [this] { frame(); };
   addGameCommands(m_driver);
   addWindowCommands(m_driver);
@@ -237,6 +238,7 @@ Driver::Json driverCommands() {
   addGameCommands(driver);
   addWindowCommands(driver);
   addInputCommands(driver);
+  addRemoteCommands(driver);
   addExtrasCommands(driver);
   return driver.help();
 }

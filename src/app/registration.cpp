@@ -7,6 +7,7 @@
 #include "level/level_extras.h"
 #include "menus/menus.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/audio/clip_library.h"
 #include "platform/audio/model/audio_model.h"
 #include "platform/input/game/game_input.h"
 #include "platform/path/follower/parabolic_path_follower.h"
@@ -21,20 +22,16 @@
 #include "remote/remote.h"
 #include "track/track.h"
 
-#include <map>
 #include <string>
 
 namespace bd {
 
 namespace {
 
-// Clip lengths in seconds of the sounds the audio library synthesises.
+// Clip lengths in seconds of the sounds the audio library synthesises (known without making them).
 float clipLength(const std::string& name) {
-  static const std::map<std::string, float> lengths = {
-      {"music_menu", 16.0f}, {"music_drive", 16.0f}, {"music_complete", 6.0f}, {"music_fail", 5.0f},
-      {"click", 0.08f},      {"engine", 2.0f},       {"crash", 1.2f},          {"checkpoint", 0.6f}};
-  auto it = lengths.find(name);
-  return it == lengths.end() ? -1.0f : it->second;
+  const double seconds = ClipLibrary::length(name);
+  return seconds > 0 ? static_cast<float>(seconds) : -1.0f;
 }
 
 }  // namespace

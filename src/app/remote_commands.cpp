@@ -95,7 +95,8 @@ void addRemoteCommands(Driver& d) {
                 {"lastFetchStatus", static_cast<int>(info.lastFetchStatus)},
                 {"lastFetchFailureReason", static_cast<int>(info.lastFetchFailureReason)},
                 {"throttledEndTime", info.throttledEndTime},
-                {"fetchTime", info.fetchTime}};
+                {"fetchTime", info.fetchTime},
+                {"pushMessages", PushService::get().messagesFromServer()}};
   });
 }
 

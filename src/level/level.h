@@ -1,7 +1,9 @@
 #pragma once
 // Level play: the gameplay scene's controller (set-up, start, clock, completion, failure, pause
 // and second chances), the level clock and the in-level advert countdown, the resume countdown,
-// the level complete panel with its count-up labels and double reward, and the rating panel.
+// the level complete panel with its count-up labels and double reward, the rating panel, and the
+// camera rig with its view switching.
+#include "level/camera_control.h"
 #include "level/cash_increment.h"
 #include "level/level_complete_ui.h"
 #include "level/level_data.h"

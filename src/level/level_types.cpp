@@ -117,6 +117,7 @@ void registerLevelTypes() {
   r.add<ShowActions>("ShowActions");
   r.add<LevelProperties>("LevelProperties");
   registerEnvironmentTypes();
+  registerCameraTypes();
   // Track objects find the controller through the interface they know.
   LevelControl::setLocator([]() -> LevelControl* { return MainScript::Instance(); });
 }

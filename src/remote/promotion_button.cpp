@@ -9,6 +9,7 @@
 #include "platform/net/web_request.h"
 #include "platform/services/services_address.h"
 #include "platform/store/settings_store.h"
+#include "remote/picture_fit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,8 @@ constexpr const char* kCounterKey = "DailyCounter";
 // The archive may be large; the button pictures are small.
 const WebLimits kArchiveDownload{32u << 20, 120.0, 10.0};
 const PictureLimits kButtonPicture{4u << 20, 2048, 2048u * 2048u};
+// Reference pixels of the button's own colour left round its picture.
+constexpr float kButtonFrame = 6.0f;
 
 std::string removeAll(std::string s, const std::string& what) {
   for (auto at = s.find(what); at != std::string::npos; at = s.find(what)) s.erase(at, what.size());
@@ -153,24 +156,19 @@ void CPPluginInitializer::onActivate() {
 
 Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
   co_await waitSeconds(loadTime);
-  const std::string resolved = ServicesAddress::resolve(fileToDownLoadPath);
-  std::shared_ptr<WebResult> request;
-  if (resolved.empty() || !ServicesAddress::reachable())
-    request = WebRequest::get("", kArchiveDownload);  // refused at once: no server to ask
-  else
-    request = WebRequest::get(resolved, kArchiveDownload);
+  // Without a server to ask (or with the network off) the request is refused at once, and says so.
+  const std::string url = ServicesAddress::reachable() ? ServicesAddress::resolve(fileToDownLoadPath) : std::string();
+  auto request = WebRequest::get(url, kArchiveDownload);
   co_await waitFor(request);
   std::string failure;
   if (request->networkError || request->serverError) {
-    failure = resolved.empty() || !ServicesAddress::reachable() ? "No services server to download the promotion pictures from"
-                                                                 : request->errorText;
+    failure = request->errorText;
   } else {
     // Unpacked on a worker into a new folder, then swapped in whole for the download folder.
     auto install = installArchiveAsync(std::move(request->bytes), bundleID + ".zip",
                                        withoutTrailingSlash(downloadDirectoryPath));
     co_await waitFor(install);
     if (!install->result.ok) failure = "Promotion archive refused: " + install->result.error;
-    else log::info("CP Plugin: " + std::to_string(install->result.files.size()) + " promotion files unpacked");
   }
   if (!failure.empty()) {
     log::error(failure);
@@ -259,7 +257,10 @@ void CPPlugin::LoadImage() {
   if (fileNames.empty() || !CPPluginInitializer::instance) return;
   const std::size_t i = static_cast<std::size_t>(std::clamp(random, 0, static_cast<int>(fileNames.size()) - 1));
   auto texture = LoadTexture(CPPluginInitializer::instance->downloadDirectoryPath + "/" + fileNames[i]);
-  if (RawImage* img = adImage.get()) img->texture = texture;
+  if (RawImage* img = adImage.get()) {
+    img->texture = texture;
+    if (texture) fitPictureToParent(img->object(), texture->width, texture->height, kButtonFrame);
+  }
   filesLoadedAndReady = true;
   startRoutine(ShowButton());
 }

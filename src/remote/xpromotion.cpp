@@ -6,6 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/net/picture_download.h"
 #include "platform/services/services_address.h"
+#include "remote/picture_fit.h"
 
 namespace bd {
 
@@ -85,7 +86,10 @@ Routine XPromotion::afterinit() {
   // The sprite covers the whole texture, its pivot at the centre.
   DecodedPicture& pic = request->picture;
   newSprite = Texture2D::fromPixels(mcurrent_campaign->campaign_name, pic.width, pic.height, std::move(pic.rgba));
-  if (Image* img = image.get()) img->sprite = newSprite;
+  if (Image* img = image.get()) {
+    img->sprite = newSprite;
+    fitPictureToParent(img->object(), pic.width, pic.height);
+  }
   isInitiliezed = true;
 }
 

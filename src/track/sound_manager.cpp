@@ -77,13 +77,17 @@ void SoundManager::_Start() {
 }
 
 void SoundManager::onFrame() {
+  // A duplicate that a newly loaded scene brought only set that scene's sources up; it is on its
+  // way out and must not start a tune of its own.
+  if (object().destroyPending()) return;
   if (!SoundSource) SoundSource = mainCameraSource();
   AudioSource* music = MusicSource.get();
   if (!music) return;
   const float m = DataStorage::MusicVolume();
   std::shared_ptr<AudioClip> clip = Music;
   float volume = m;
-  if (SceneManager::get().activeScene()->name() == "GamePlay") {
+  const Scene* active = SceneManager::get().activeScene();
+  if (active && active->name() == "GamePlay") {
     const bool done = DataStorage::level_complete, failed = DataStorage::Level_Fail;
     if (done && !failed) {
       clip = LevelCompleteClip;
@@ -105,7 +109,8 @@ void SoundManager::onDestroy() {
 }
 
 void SoundSlider::onActivate() {
-  SM = findObjectOfType<SoundManager>();
+  // The live manager: a duplicate in the scene being loaded is about to remove itself.
+  SM = SoundManager::Instance();
   Slider* slider = object().getBehaviour<Slider>();
   if (!slider) return;
   SoundManager* sm = SM.get();

@@ -4,8 +4,10 @@
 #include "track/brake_zone.h"
 #include "track/check_point_controller.h"
 #include "track/damage_control.h"
+#include "track/help.h"
 #include "track/jump_control.h"
 #include "track/parking_controller.h"
+#include "track/small_behaviours.h"
 #include "track/sound_manager.h"
 
 namespace bd {
@@ -28,6 +30,8 @@ void registerTrackTypes() {
   r.add<ParkingController>("ParkingController");
   r.add<ParkingUI>("ParkingUI");
   registerSoundTypes();
+  registerHelpTypes();
+  registerSmallBehaviourTypes();
 }
 
 }  // namespace bd

@@ -9,6 +9,9 @@
 //   brake_zone.h              brake zones
 //   parking_controller.h      the parking bay and its panel
 //   sound_manager.h           music and sound volumes
+//   help.h                    the paged help panel and the on-track hints
+//   small_behaviours.h        turning props, followers, brake-light glow, panel links, the menu
+//                             blur, the game-time countdown
 #include <functional>
 
 #include "platform/input/keys.h"
@@ -23,8 +26,8 @@ struct TrackKeys {
   static bool effectKeyDown();
 };
 
-// Registers every track behaviour, the keyed animation the moving platforms use, and the sound
-// behaviours.
+// Registers every track behaviour, the keyed animation the moving platforms use, the sound
+// behaviours, help and the small scene behaviours.
 void registerTrackTypes();
 
 }  // namespace bd

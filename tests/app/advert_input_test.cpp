@@ -22,6 +22,14 @@ SDL_Event key(SDL_Scancode code, bool down) {
   return e;
 }
 
+SDL_Event padButton(SDL_GameControllerButton button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = 0;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+
 SDL_Event click(bool down, int x, int y) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -38,9 +46,9 @@ class AdvertInputTest : public AppTest {
     Device::setHeadless(false);  // in a window nobody closes an advert but the player
     ok("ads fill off");          // only the test's own advert comes up
     state.setWindowSize(1280, 720);
-    // A game button right under the middle of the screen.
+    // A game button in the middle of the screen, over the start-up scene's own screens.
     SceneObject* canvas = SceneObject::create("Game Canvas");
-    canvas->addBehaviour<Canvas>();
+    canvas->addBehaviour<Canvas>()->sortingOrder = kBannerCanvasOrder - 1;
     SceneObject* under = SceneObject::create("Under", &canvas->transform());
     auto* rect = under->addBehaviour<UiRect>();
     rect->sizeDelta = {400, 300};
@@ -65,18 +73,27 @@ class AdvertInputTest : public AppTest {
   int gameClicks = 0;
 };
 
-TEST_F(AdvertInputTest, CloseKeysWaitForTheEndOfTheCountdown) {
-  const SDL_Scancode keys[] = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE};
-  for (SDL_Scancode k : keys) {
+TEST_F(AdvertInputTest, CloseKeysAndButtonsWaitForTheEndOfTheCountdown) {
+  const struct {
+    const char* name;
+    SDL_Event press, release;
+  } controls[] = {
+      {"Escape", key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_ESCAPE, false)},
+      {"Enter", key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false)},
+      {"Space", key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false)},
+      {"pad A", padButton(SDL_CONTROLLER_BUTTON_A, true), padButton(SDL_CONTROLLER_BUTTON_A, false)},
+      {"pad B", padButton(SDL_CONTROLLER_BUTTON_B, true), padButton(SDL_CONTROLLER_BUTTON_B, false)},
+  };
+  for (const auto& c : controls) {
     open(0.5);
-    frame({key(k, true)});
-    frame({key(k, false)});
-    EXPECT_TRUE(FullScreenAdvert::showing()) << SDL_GetScancodeName(k) << " closed it before its end";
+    frame({c.press});
+    frame({c.release});
+    EXPECT_TRUE(FullScreenAdvert::showing()) << c.name << " closed it before its end";
     for (int i = 0; i < 40 && !FullScreenAdvert::finished(); ++i) frame({});
     ASSERT_TRUE(FullScreenAdvert::finished());
-    frame({key(k, true)});
-    EXPECT_FALSE(FullScreenAdvert::showing()) << SDL_GetScancodeName(k);
-    frame({key(k, false)});
+    frame({c.press});
+    EXPECT_FALSE(FullScreenAdvert::showing()) << c.name;
+    frame({c.release});
   }
 }
 

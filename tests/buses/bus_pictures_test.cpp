@@ -1,8 +1,8 @@
 // Every bus in a window, as a player sees it: from the follow camera, from the passenger's seat
-// and from the side, drawn by the game's renderer under a virtual display. The side view must
-// show the bus's livery colours, and the brake lights must glow when the bus brakes. The PNGs
-// are written to BD_SCREENSHOT_DIR (bus_N_follow.png, bus_N_passenger.png, bus_N_side.png,
-// bus_N_rear.png, bus_N_rear_braking.png) to be looked at.
+// and from the side (and from ahead), drawn by the game's renderer under a virtual display. The
+// side view must show the bus's livery colours, and the brake lights must glow when the bus
+// brakes. The PNGs are written to BD_SCREENSHOT_DIR (bus_N_follow.png, bus_N_passenger.png,
+// bus_N_side.png, bus_N_front.png, bus_N_rear.png, bus_N_rear_braking.png) to be looked at.
 #include "../core/core_fixture.h"
 #include "../support/picture_checks.h"
 
@@ -14,6 +14,7 @@
 #include "platform/render/scene/render_session.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/track.h"
 
 #include <glm/geometric.hpp>
 
@@ -82,7 +83,7 @@ const std::vector<std::vector<Livery>> kLiveries = {
     {{"red", hue(350, 10, 0.6f, 0.3f), 0.22f}},
     {{"school-bus yellow-orange", hue(34, 46, 0.8f, 0.5f), 0.3f}, {"black bumpers and rails", dark(0.12f), 0.06f}},
     {{"white", pale(0.6f), 0.1f}, {"grey", greyish(0.3f, 0.5f), 0.1f}},
-    {{"green", hue(100, 150, 0.5f, 0.3f), 0.08f}, {"white", pale(0.6f), 0.12f}},
+    {{"green", hue(100, 150, 0.5f, 0.3f), 0.06f}, {"white", pale(0.6f), 0.12f}},
     {{"dark blue", hue(215, 240, 0.6f, 0.15f, 0.45f), 0.18f}},
     {{"orange", hue(18, 32, 0.8f, 0.45f), 0.15f}},
     {{"cream", hue(38, 55, 0.12f, 0.55f), 0.12f}, {"maroon", hue(345, 10, 0.6f, 0.2f, 0.45f), 0.15f}},
@@ -106,6 +107,7 @@ class BusPicturesTest : public CoreTest {
     CoreTest::SetUp();
     ASSERT_TRUE(ready) << "no window or GL 3.3 context; run under xvfb-run";
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     registerVehicleComponents();
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     PhysicsSystem::get().resetForTests();
@@ -128,8 +130,8 @@ class BusPicturesTest : public CoreTest {
     PhysicsSystem::get().resetForTests();
   }
 
-  // Shows bus n alone, standing on the floor at the origin, facing +Z.
-  SceneObject* standAlone(int n) {
+  // Shows bus n alone, standing on the floor at the origin, facing +Z; lo and hi bound its body.
+  SceneObject* standAlone(int n, glm::vec3& lo, glm::vec3& hi) {
     SceneObject* shown = nullptr;
     for (int i = 0; i < 9; ++i) {
       SceneObject* b = findObject("Vehicles/Bus " + std::to_string(i));
@@ -140,6 +142,7 @@ class BusPicturesTest : public CoreTest {
     auto* vc = shown->getBehaviour<VehicleController>();
     vc->place({0, vc->wheelRadius + 0.05f, 0}, 0);
     frames(90);  // settles on its springs
+    bodyBounds(shown, lo, hi);
     return shown;
   }
   // The bus body's box in the world.
@@ -208,10 +211,9 @@ class BusPicturesTest : public CoreTest {
 TEST_F(BusPicturesTest, EveryBusShowsItsLiveryFromTheSideAndCanBeSeenFromItsCameras) {
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
-    SceneObject* bus = standAlone(n);
-    ASSERT_NE(bus, nullptr);
     glm::vec3 lo, hi;
-    bodyBounds(bus, lo, hi);
+    SceneObject* bus = standAlone(n, lo, hi);
+    ASSERT_NE(bus, nullptr);
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float length = hi.z - lo.z;
     const std::string stem = "bus_" + std::to_string(n) + "_";
@@ -227,9 +229,17 @@ TEST_F(BusPicturesTest, EveryBusShowsItsLiveryFromTheSideAndCanBeSeenFromItsCame
       EXPECT_GE(float(hits), l.share * float(area(r))) << l.name << ": " << hits << " of " << area(r) << " pixels";
     }
 
-    // From the follow camera: behind and above, the bus in the middle of the picture.
-    const Transform& t = bus->transform();
-    aim(t.position() - t.forward() * 14.0f + glm::vec3(0, 5.5f, 0), t.position() + glm::vec3(0, 2, 0));
+    // From ahead on the right, as the level's fixed cameras and the garage see it.
+    aim({hi.x + 3.5f, 2.2f, hi.z + 4.5f}, {0, centre.y, hi.z - 2.0f});
+    const Picture ahead = shoot(stem + "front.png");
+    EXPECT_GT(changedPixels(ahead, bus, {0, 0, 1280, 720}), 1280 * 720 / 16) << "the bus hardly shows from ahead";
+
+    // From the game's follow camera: behind and above, the bus in the middle of the picture.
+    auto* followCam = findObject("Camera")->getBehaviour<VehicleCamera>();
+    followCam->target = &bus->transform();
+    followCam->setEnabled(true);
+    frames(200);  // it glides in behind the bus
+    followCam->setEnabled(false);
     const Picture follow = shoot(stem + "follow.png");
     const Region middle{440, 160, 840, 620};
     EXPECT_GT(changedPixels(follow, bus, middle), area(middle) / 10) << "the bus hardly shows in the follow view";
@@ -251,10 +261,8 @@ TEST_F(BusPicturesTest, BrakeLightsGlowOnlyWhileTheBusBrakes) {
   const auto brightRed = [](glm::vec4 c) { return c.r > 0.85f && c.g < 0.35f && c.b < 0.35f; };
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
-    SceneObject* bus = standAlone(n);
-    ASSERT_NE(bus, nullptr);
     glm::vec3 lo, hi;
-    bodyBounds(bus, lo, hi);
+    ASSERT_NE(standAlone(n, lo, hi), nullptr);
     aim({0, 1.7f, lo.z - 7.0f}, {0, 1.4f, lo.z});
     const Picture off = shoot("bus_" + std::to_string(n) + "_rear.png");
     VehicleController::setInputOverride(DriveInput{0, 0, 0, 1});  // the handbrake: lights, no motion

@@ -1,10 +1,12 @@
 // The nine buses on a long flat floor, headless, through their own driving prefabs: each garage
-// bar gives measurably more of what it says, the garage's upgrade adds to all three, and the city
-// bus the levels are timed with drives as it did before it had a model.
+// bar gives measurably more of what it says, the garage's upgrade adds to all three, the city bus
+// the levels are timed with drives as it did before it had a model, the wheels roll and steer, and
+// the follow camera keeps a long bus in view.
 #include "../physics_scene/physics_fixture.h"
 
 #include "platform/core/scene_loader.h"
 #include "platform/ui/ui.h"
+#include "track/track.h"
 
 #include <cmath>
 
@@ -24,6 +26,7 @@ class HandlingTest : public test::PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     SceneLoader::setAssetsRoot(kAssets);
     std::string error;
     ASSERT_TRUE(SceneManager::get().loadFile(kAssets / "scenes/buses/showroom.json", "Showroom", 0, &error)) << error;
@@ -151,6 +154,51 @@ TEST_F(HandlingTest, TheCityBusPullsAwayAndTopsOutAsItDidBeforeItsModel) {
   const Measured r = drive(v);
   EXPECT_GT(r.topSpeed, 95.0f);
   EXPECT_LE(r.topSpeed, 100.0f);
+}
+
+TEST_F(HandlingTest, EveryBusTurnsItsWheelsAndSteersItsFrontOnes) {
+  // A wheel's heading and spin in the bus's frame.
+  const auto yawInBus = [](const VehicleController* v, const Transform* w) {
+    return yawOf(glm::inverse(v->transform().rotation()) * w->rotation() * Vec3(0, 0, 1));
+  };
+  const auto signedYaw = [](float deg) { return deg > 180.0f ? deg - 360.0f : deg; };
+  for (int n = 0; n < 9; ++n) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    VehicleController* v = bus(n);
+    const Transform* front = v->wheels[0].get();
+    const Transform* rear = v->wheels[2].get();
+    const Quat before = glm::inverse(v->transform().rotation()) * rear->rotation();
+    VehicleController::setInputOverride(DriveInput{0.4f, 0, 1, 0});
+    frames(40);
+    const Quat after = glm::inverse(v->transform().rotation()) * rear->rotation();
+    EXPECT_GT(glm::degrees(glm::angle(glm::inverse(before) * after)), 30.0f) << "the rear wheels roll";
+    EXPECT_GT(signedYaw(yawInBus(v, front)), 10.0f) << "the front wheels steer to the right";
+    EXPECT_NEAR(signedYaw(yawInBus(v, rear)), 0.0f, 0.5f) << "the driven wheels do not";
+    if (!v->trailingWheels.empty()) {
+      const float trailing = signedYaw(yawInBus(v, v->trailingWheels[0].get()));
+      if (v->trailingSteer < 0.0f) {
+        EXPECT_LT(trailing, -2.0f) << "the trailing axle follows the front's track";
+      } else {
+        EXPECT_NEAR(trailing, 0.0f, 0.5f);
+      }
+    }
+  }
+}
+
+TEST_F(HandlingTest, TheFollowCameraStaysAsFarBehindTheBackOfALongBus) {
+  auto* cam = findObject("Camera")->getBehaviour<VehicleCamera>();
+  cam->setEnabled(true);
+  // The city bus (11.8 m of box) is followed from 14 m; the articulated bus (17.8 m) from as far
+  // behind its back.
+  for (auto [n, behind] : {std::pair{0, 14.0f}, std::pair{7, 14.0f + 17.8f / 2.0f - 6.0f}}) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    VehicleController* v = bus(n);
+    cam->target = &v->transform();
+    frames(240);
+    Vec3 gap = v->transform().position() - cam->transform().position();
+    gap.y = 0;
+    EXPECT_NEAR(glm::length(gap), behind, 0.3f);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/render/model/model_renderer.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/track.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,7 @@ class LooksTest : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     registerUiModel();
+    registerTrackTypes();  // the prefabs carry track behaviours too (the high brake light's glow)
     registerVehicleComponents();
     registerAudioModel([](const std::string& n) { return n == "engine" ? 2.0f : -1.0f; });
     SceneLoader::setAssetsRoot(kAssets);

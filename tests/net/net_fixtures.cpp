@@ -52,6 +52,19 @@ Bytes pngOf(int w, int h) {
   return out;
 }
 
+Bytes pngOf(int w, int h, const Paint& paint) {
+  Bytes px;
+  px.reserve(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto c = paint(x, y);
+      px.insert(px.end(), c.begin(), c.end());
+    }
+  Bytes out;
+  stbi_write_png_to_func(appendTo, &out, w, h, 3, px.data(), w * 3);
+  return out;
+}
+
 Bytes jpegOf(int w, int h) {
   Bytes out;
   const Bytes px = pixels(w, h);

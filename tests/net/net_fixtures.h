@@ -2,6 +2,7 @@
 // Small pictures and archives made in code for the net tests, and a services server on loopback.
 #include "platform/services/services_server_process.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,9 @@ namespace bd::test {
 using Bytes = std::vector<unsigned char>;
 
 Bytes pngOf(int width, int height);
+// A picture painted pixel by pixel: `paint(x, y)` gives the red, green and blue of each.
+using Paint = std::function<std::array<unsigned char, 3>(int x, int y)>;
+Bytes pngOf(int width, int height, const Paint& paint);
 Bytes jpegOf(int width, int height);
 // A PNG whose header says 16×16 but whose image data unpacks to `unpackedBytes`.
 Bytes pngBomb(std::size_t unpackedBytes);

@@ -1,5 +1,6 @@
 // Downloaded pictures: PNG and JPEG decode; anything else, anything too big, and data that would
-// unpack past its declared size are refused from the header, before the decoder allocates.
+// unpack past its declared size, chunks and tables that would overflow the decoder are refused
+// before the decoder runs.
 #include "net_fixtures.h"
 #include "platform/net/picture.h"
 
@@ -47,7 +48,51 @@ Bytes cut(Bytes b, std::size_t n) {
   return b;
 }
 
+// The signature and header of a real PNG, then a data chunk of no bytes and nothing after it.
+Bytes emptyDataChunk() {
+  Bytes b = cut(pngOf(4, 4), 33);
+  for (char c : {'\0', '\0', '\0', '\0', 'I', 'D', 'A', 'T'}) b.push_back(static_cast<unsigned char>(c));
+  return b;
+}
+
 Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+
+// A JPEG whose first Huffman table lists 400 codes, past the 256 a table holds.
+Bytes jpegWithAnOverfullHuffmanTable() {
+  Bytes b = jpegOf(8, 8);
+  for (std::size_t i = 2; i + 21 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC4) {
+      b[i + 5 + 14] = 200;  // the counts of 15- and 16-bit codes
+      b[i + 5 + 15] = 200;
+      break;
+    }
+  return b;
+}
+
+// The same table behind a stray byte between two segments, which the decoder skips.
+Bytes jpegWithAnOverfullTableAfterAStrayByte() {
+  Bytes b = jpegWithAnOverfullHuffmanTable();
+  for (std::size_t i = 2; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC4) {
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(i), 0x00);
+      break;
+    }
+  return b;
+}
+
+// A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold:
+// before its end (so the file ends in IEND), or as the file's last bytes, cut after its type.
+Bytes pngWithAnOversizedLaterChunk(bool atTheEnd) {
+  Bytes b = pngOf(8, 8);
+  const Bytes bogus = {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60};
+  if (atTheEnd) {
+    b.resize(b.size() - 12);  // without IEND
+    b.insert(b.end(), bogus.begin(), bogus.begin() + 9);
+  } else {
+    b.insert(b.end() - 12, bogus.begin(), bogus.end());
+  }
+  return b;
+}
 
 TEST(Picture, HostileInputsAreRefusedWithAReason) {
   const struct {
@@ -64,6 +109,12 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a JPEG header claiming 60000 x 60000", jpegWithSize(60000, 60000), "dimensions too large"},
       {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
+      {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(false), "runs past the end"},
+      {"a PNG that ends in the header of a chunk longer than the file", pngWithAnOversizedLaterChunk(true),
+       "runs past the end"},
+      {"a JPEG with a Huffman table of 400 codes", jpegWithAnOverfullHuffmanTable(), "too many codes"},
+      {"the same table behind a stray byte", jpegWithAnOverfullTableAfterAStrayByte(), "too many codes"},
+      {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},
   };
   for (const auto& c : cases) {
     const DecodedPicture p = decodePicture(c.bytes);

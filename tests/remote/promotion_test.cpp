@@ -10,8 +10,6 @@
 #include "remote/promotion_button.h"
 #include "remote/xpromotion.h"
 
-#include <unistd.h>
-
 namespace bd::test {
 namespace {
 namespace fs = std::filesystem;
@@ -86,15 +84,15 @@ class PromotionButton : public RemoteGame {
   void serveArchive(const Bytes& zip) { writeFile(served / "promotion" / "org.busdrive.game.zip", zip); }
   fs::path folder() const { return data / "CP Plugin"; }
   CPPlugin* button() {
-    // The main menu's prefab, as the only object of a scene.
-    const fs::path prefab = fs::path(BD_SOURCE_DIR) / "assets/scenes/services/promotion_button.json";
-    const fs::path scene = fs::path(BD_SOURCE_DIR) / ("assets/scenes/services/.button-scene-" + std::to_string(::getpid()) + ".json");
-    writeFile(scene, "{\"objects\": [{\"include\": \"promotion_button.json\"}]}");
+    // The game's prefab, as the only object of a scene in a folder of the test's own: a file
+    // outside the assets includes only from its own folder, and the source tree stays untouched.
+    const fs::path folder = freshFolder(std::string("button-scene-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::copy_file(fs::path(BD_SOURCE_DIR) / "assets/scenes/services/promotion_button.json", folder / "promotion_button.json");
+    writeFile(folder / "scene.json", std::string("{\"objects\": [{\"include\": \"promotion_button.json\"}]}"));
     std::string error;
-    const bool loaded = SceneManager::get().loadFile(scene, "ButtonScene", -1, &error);
-    fs::remove(scene);
+    const bool loaded = SceneManager::get().loadFile(folder / "scene.json", "ButtonScene", -1, &error);
+    fs::remove_all(folder);
     if (!loaded) ADD_FAILURE() << error;
-    (void)prefab;
     return findObjectOfType<CPPlugin>(true);
   }
 };

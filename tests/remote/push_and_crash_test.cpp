@@ -4,6 +4,8 @@
 #include "app/app.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/net/web_request.h"
 #include "platform/device/device.h"
 #include "remote/service_listeners.h"
 
@@ -41,20 +43,38 @@ TEST_F(RemoteGame, TheTokenReachesBothListenersWhoSubscribeToTheTopic) {
   EXPECT_EQ(findObjectOfType<CrashReportingInit>(true)->deviceToken, PushService::get().token());
 }
 
-// Not yet passing: the server's topic message does not reach the listeners in this set-up (see the
-// branch report); kept visible rather than dropped.
-TEST_F(RemoteGame, DISABLED_ATopicMessageFromTheServerArrives) {
+// The messages are written while the server runs. The game's first poll goes out before its
+// listeners have subscribed to the topic, so the message to this device alone comes with that
+// first answer and the topic's earlier message with a later one.
+TEST_F(RemoteGame, TopicAndDeviceMessagesFromTheServerArriveOnce) {
   serve();
+  const std::string token = PushService::get().token();
   writeFile(served / "push_messages.json",
-            std::string(R"([{"to": "/topics/all", "notification": {"title": "Hello", "body": "New level"}},
-                            {"to": "/topics/other", "notification": {"title": "Not for us"}}])"));
+            R"([{"to": "/topics/all", "notification": {"title": "Hello", "body": "New level"}},
+                {"to": "/topics/other", "from": "/topics/other"},
+                {"to": ")" + token + R"(", "notification": {"title": "Just you"}}])");
   start();
-  frames(1);
+  until([&token] {
+    return log::contains("Received a new message from: /topics/all") &&
+           log::contains("Received a new message from: " + token);
+  });
+  EXPECT_FALSE(log::contains("Received a new message from: /topics/other"));
+  // Polls go on; nothing is handed over twice.
+  const int heard = logLinesWith("Received a new message from: ");
+  const double later = Time::realtimeSinceStartup() + 3 * PushService::get().pollSeconds;
+  until([later] { return Time::realtimeSinceStartup() > later && WebRequest::inFlight() == 0; });
+  EXPECT_EQ(logLinesWith("Received a new message from: "), heard);
+  EXPECT_EQ(PushService::get().messagesFromServer(), 2);
+
+  // A message posted to the server while the game runs reaches every listener, line by line.
   findObjectOfType<PushNotifications>(true)->Init();
-  until([] { return log::contains("title: Hello"); });
-  EXPECT_TRUE(log::contains("Received a new message from: /topics/all"));
-  EXPECT_TRUE(log::contains("body: New level"));
-  EXPECT_FALSE(log::contains("Not for us"));
+  auto posted = WebRequest::post(server.address() + "/push",
+                                 R"({"to": "/topics/all", "notification": {"title": "Sale", "body": "Buses half price"}})",
+                                 "application/json");
+  until([] { return log::contains("body: Buses half price"); });
+  EXPECT_FALSE(posted->serverError);
+  EXPECT_TRUE(log::contains("title: Sale"));
+  EXPECT_EQ(PushService::get().messagesFromServer(), 3);
 }
 
 TEST_F(RemoteGame, ADriverPushReachesTheListenersAtTheNextFrame) {

@@ -15,7 +15,9 @@ TEST_F(RemoteGame, TheStartValuesHoldUntilTheFirstFetchAndWithoutAServerTheDefau
   start();
   EXPECT_TRUE(RemoteConfig::play_interstitial);
   EXPECT_EQ(RemoteConfig::interstitial_countdown, 0);
+  EXPECT_FALSE(Analytics::collectionEnabled());
   until([this] { return fetchDone(); });
+  EXPECT_TRUE(Analytics::collectionEnabled());  // switched on once the services are found
   EXPECT_FALSE(RemoteConfig::play_interstitial);
   EXPECT_EQ(RemoteConfig::interstitial_countdown, 60);
   EXPECT_TRUE(log::contains("Fetch failed for unknown reason"));

@@ -33,7 +33,8 @@ class ClipTest : public ::testing::Test {
 
 TEST_F(ClipTest, EveryClipIsAudibleUnclippedAndOfItsDeclaredLength) {
   const std::vector<std::string> expected{"music_menu", "music_drive", "music_complete", "music_fail",
-                                          "click",      "engine",      "crash",          "checkpoint"};
+                                          "click",      "engine",      "crash",          "checkpoint",
+                                          "ambient_city", "ambient_wind"};
   EXPECT_EQ(ClipLibrary::names(), expected);
   std::set<std::vector<std::int16_t>> seen;
   for (const auto& name : expected) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -85,6 +86,23 @@ TEST(RoadLayout, PiecesEndWhereADesignerExpects) {
     EXPECT_NEAR(deltaAngle(l.samples.back().yaw, c.yaw), 0, 0.01f) << c.name;
     EXPECT_NEAR(l.length(), c.length, 0.05f) << c.name;
   }
+}
+
+TEST(RoadLayout, NonsenseValuesMakeABoundedRoad) {
+  RoadPiece endless = straight(1e30f);
+  RoadPiece spin = curve(1e9f, 0);
+  RoadPiece wild = straight(10, std::numeric_limits<float>::quiet_NaN());
+  wild.width = -3;
+  std::vector<RoadPiece> many(100000, straight(5000));
+  many.insert(many.begin(), {endless, spin, wild});
+  const RoadLayout l = layOut(many);
+  EXPECT_LE(l.samples.size(), 202000u) << "no more pieces once 200,000 samples are laid";
+  for (const RoadSample& x : l.samples) {
+    ASSERT_TRUE(std::isfinite(x.position.x) && std::isfinite(x.position.y) && std::isfinite(x.position.z)) << x.s;
+    ASSERT_GT(x.width, 0.5f);
+  }
+  // The endless straight was read as a long one, the spin as two turns on the tightest radius.
+  EXPECT_NEAR(l.sampleAt(5000).position.z, 5000, 0.1f);
 }
 
 TEST(RoadLayout, ClimbsMeetTheLevelRoadWithoutAKink) {
@@ -276,6 +294,24 @@ TEST(RoadScenery, NothingGrowsOnTheRoadAndTheSameSeedGrowsTheSame) {
     plan.seed = 2;
     EXPECT_NE(growScenery(l, plan, -0.3f).solid.positions, a.solid.positions);
   }
+}
+
+TEST(RoadScenery, NonsenseAsksGrowBoundedScenery) {
+  const RoadLayout l = layOut({straight(200)});
+  SceneryPlan planets;
+  planets.kind = SceneryKind::Planets;
+  planets.count = 1000000000;
+  planets.offset = 50;
+  const SceneryMeshes p = growScenery(l, planets, 0);
+  ASSERT_EQ(p.chunks.size(), 1u);
+  EXPECT_LE(p.chunks[0][0].triangles(), 2000u * 16 * 10 * 2) << "at most 2000 planets";
+  GroundPlan ground;
+  ground.margin = 1e9f;
+  ground.tile = std::numeric_limits<float>::quiet_NaN();
+  const GroundMeshes g = growGround(l, ground);
+  EXPECT_FALSE(g.ground.empty());
+  EXPECT_LE(g.ground.triangles(), 2u * 1000 * 1000);
+  for (const Vec3& v : g.ground.data().positions) ASSERT_LE(std::abs(v.x), 2300.0f) << "a margin of 2 km at most";
 }
 
 TEST(RoadScenery, TheGroundHasACanyonUnderEveryJump) {

@@ -10,8 +10,8 @@
 namespace bd {
 namespace {
 
-// A level turned to face +x and moved 100 m along it: a straight, a jump, a straight, a lift, a
-// straight and a checkpoint after the lift.
+// A level turned to face +x and moved 100 m along it: a straight, a jump, a straight narrowing to
+// 10 m, a lift, a straight and a checkpoint after the lift.
 const char* kLevel = R"({"objects": [
   {"name": "Level", "active": false, "children": [
     {"name": "Road", "position": [100, 0, 0], "rotation": [0, 90, 0], "behaviours": [{"type": "Road", "fields": {
@@ -19,7 +19,7 @@ const char* kLevel = R"({"objects": [
       "pieces": [
         {"kind": "straight", "length": 60},
         {"kind": "ramp", "length": 14, "height": 3, "gap": 40, "object": "Level/Jump"},
-        {"kind": "straight", "length": 80},
+        {"kind": "straight", "length": 80, "width": 10},
         {"kind": "lift", "length": 18, "climb": 8, "object": "Level/Lift"},
         {"kind": "checkpoint", "ahead": 8, "object": "Level/Checkpoint"},
         {"kind": "straight", "length": 60}
@@ -94,6 +94,8 @@ TEST_F(RoadScene, MarkersAreLaidInTheRoadsOwnPlace) {
   const Vec3 cp = pos("Level/Checkpoint");
   EXPECT_NEAR(glm::distance(cp, world({0, 8.5f, 60 + 14 + 40 + 80 + 18 + 8})), 0, 0.01f);
   EXPECT_NEAR(findObject("Level/Checkpoint")->transform().eulerAngles().y, 90, 0.01f);
+  // Made for a 12 m road, it is stretched across this one's 10 m.
+  EXPECT_NEAR(findObject("Level/Checkpoint")->transform().localScale().x, 10.0f / 12.0f, 1e-4f);
   // The lift stands at the middle of its platform's stretch and climbs 8 m after its wait.
   EXPECT_NEAR(glm::distance(pos("Level/Lift"), world({0, 0, 194 + 9})), 0, 0.01f);
   auto* anim = at<KeyframeAnimation>("Level/Lift/Platform");

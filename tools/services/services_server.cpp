@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,6 +71,7 @@ struct ServicesServer::Impl {
   bool stopping = false;
   std::vector<Json> messages;  // each with its "id"
   long long nextId = 1;
+  std::size_t fileMessagesTaken = 0;  // entries of push_messages.json already among `messages`
   int reports = 0;
 
   // A file of the folder by its request path, or empty when the path leads outside it.
@@ -121,14 +123,18 @@ struct ServicesServer::Impl {
     return true;
   }
 
-  void loadMessages() {
+  // push_messages.json is read at every poll, like every other file of the folder, so a message
+  // written into it while the server runs is sent too: entries past those already taken are new
+  // (a list that is not JSON yet, half written, is taken at a later poll). Called under `mutex`.
+  void takeNewFileMessages() {
     bool ok = false;
     const std::string text = readSmallFile(root / "push_messages.json", kMaxMessageBytes * 16, ok);
     if (!ok) return;
     const Json doc = Json::parse(text, nullptr, false);
     if (!doc.is_array()) return;
-    for (const Json& m : doc)
-      if (m.is_object()) addMessage(m);
+    for (std::size_t i = fileMessagesTaken; i < doc.size(); ++i)
+      if (doc[i].is_object()) addMessage(doc[i]);
+    fileMessagesTaken = std::max(fileMessagesTaken, doc.size());
   }
 
   long long addMessage(Json m) {
@@ -149,6 +155,7 @@ struct ServicesServer::Impl {
       const std::vector<std::string> topics = splitTopics(req.get_param_value("topics"));
       Json out = Json::array();
       std::lock_guard lock(mutex);
+      takeNewFileMessages();
       for (const Json& m : messages) {
         if (m.value("id", 0LL) <= after) continue;
         const std::string to = m.value("to", std::string());
@@ -201,7 +208,6 @@ struct ServicesServer::Impl {
 ServicesServer::ServicesServer(fs::path root) : m_impl(std::make_unique<Impl>()) {
   m_impl->root = std::move(root);
   m_impl->http.set_payload_max_length(kMaxReportBytes + 1);
-  m_impl->loadMessages();
   m_impl->routes();
 }
 

@@ -4,7 +4,8 @@
 //   GET  /push/poll?token=T&after=N&topics=A,B             — push messages for this device
 //   POST /push                                              — adds a push message (JSON)
 //   POST /crash                                             — stores a crash report in crash-reports/
-// The folder may hold push_messages.json (a list of messages served from the start) and
+// The folder may hold push_messages.json (a list of messages; entries added to its end while the
+// server runs are new messages) and
 // answers.json, which replaces the answer to a path for trying the game against a bad server:
 //   { "/remote_config.json": { "status": 500, "delaySeconds": 3, "location": "ftp://x/",
 //                              "body": "text", "bodyBytes": 1000000 } }

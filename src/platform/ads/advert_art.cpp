@@ -176,7 +176,7 @@ Promotion promotionFor(AdvertKind kind, int sequence) {
     case AdvertKind::Rewarded:
       return {"Reward ahead!", "Watch to the end and the reward is yours", "Keep watching", kGreenBus, false, true};
     case AdvertKind::AppOpen:
-      return {"Welcome back!", "Your bus is warmed up and waiting for you", "Drive on", kYellowBus};
+      return {"All aboard!", "Your bus is warmed up and waiting for you", "Drive on", kYellowBus};
     case AdvertKind::Banner:
       return {"BUSDRIVE", "Nine buses, fifteen levels", "Play", kRedBus};
     case AdvertKind::Interstitial:

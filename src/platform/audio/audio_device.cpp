@@ -184,9 +184,16 @@ double AudioDevice::position(VoiceId id) const {
 void AudioDevice::playOneShot(const PcmClip* clip, float volume) {
   if (!clip || clip->samples.empty()) return;
   m_oneShots.push_back(clip->lengthSeconds());
-  if (Mix_Chunk* c = chunkFor(clip)) {
-    const int channel = Mix_PlayChannel(-1, c, 0);
-    if (channel >= 0) Mix_Volume(channel, mixVolume(clampVolume(volume)));
+  Mix_Chunk* c = chunkFor(clip);
+  if (!c) return;
+  // The volume goes on a free channel before the sound does: set after it, the mixing thread could
+  // play the start of the sound at whatever volume the channel had last.
+  const int first = 1 + m_options.voices, count = Mix_AllocateChannels(-1);
+  for (int channel = first; channel < count; ++channel) {
+    if (Mix_Playing(channel)) continue;
+    Mix_Volume(channel, mixVolume(clampVolume(volume)));
+    Mix_PlayChannel(channel, c, 0);
+    return;
   }
 }
 

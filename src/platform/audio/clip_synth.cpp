@@ -1,17 +1,25 @@
 #include "platform/audio/clip_synth.h"
 
+#include "platform/audio/music_score.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace bd::synth {
 
 const std::vector<ClipInfo>& clips() {
-  // Music lengths are whole bars at each tune's tempo (see music_synth.cpp).
-  static const std::vector<ClipInfo> all{
-      {"music_menu", 8.0, true},       {"music_drive", 7.5, true},   {"music_complete", 3.0, false},
-      {"music_fail", 3.2, false},      {"click", 0.06, false},       {"engine", 1.0, true},
-      {"crash", 0.9, false},           {"checkpoint", 0.6, false},
-  };
+  static const std::vector<ClipInfo> all = [] {
+    std::vector<ClipInfo> c;
+    // Each tune loops over whole bars (music_score.cpp).
+    for (const Tune& t : tunes()) c.push_back({t.name, t.seconds(), true});
+    c.insert(c.end(), {{"click", 0.06, false},
+                       {"engine", 1.0, true},
+                       {"crash", 0.9, false},
+                       {"checkpoint", 0.6, false},
+                       {"ambient_city", 8.0, true},
+                       {"ambient_wind", 8.0, true}});
+    return c;
+  }();
   return all;
 }
 
@@ -57,8 +65,9 @@ bool make(std::string_view name, PcmClip& out) {
       b.data[b.data.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
   }
-  // About -1 dB below full scale: loud, never clipped.
-  out = b.finish(*ci, 0.89f);
+  // Music and effects about -1 dB below full scale: loud, never clipped. The ambient beds sit
+  // lower, under the engine, since they play at the same sound volume.
+  out = b.finish(*ci, ci->name.rfind("ambient_", 0) == 0 ? 0.55f : 0.89f);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, synthesised as PCM from short note lists and noise (nothing is shipped or
 // downloaded). Each clip's length is fixed by its definition, so it is known without synthesis.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,20 @@ struct ClipInfo {
 };
 
 // "music_menu", "music_drive", "music_complete", "music_fail", "click", "engine", "crash",
-// "checkpoint".
+// "checkpoint", "ambient_city", "ambient_wind".
 const std::vector<ClipInfo>& clips();
 const ClipInfo* info(std::string_view name);
 // False for a name not in clips().
 bool make(std::string_view name, PcmClip& out);
+
+// White noise in -1..1 from a seed, the same every run.
+struct Noise {
+  std::uint32_t state;
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  }
+};
 
 // Shared by the music and effect makers: a float buffer of the clip's length, mixed into, then
 // written out at a peak of `peak` (0..1 of full scale).

@@ -9,13 +9,6 @@ namespace bd::synth {
 namespace {
 
 
-struct Noise {
-  std::uint32_t state;
-  float next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
-  }
-};
 
 float seconds(std::size_t i) { return static_cast<float>(i) / kSampleRate; }
 
@@ -74,6 +67,57 @@ void checkpoint(Buffer& b) {
   bell(0.12f, 1320.0f);
 }
 
+// Fills a looping clip from a generator of samples that never repeats by itself (noise): the
+// generator runs a little past the end, and that overrun fades into the start with equal power, so
+// the last sample leads into the first as if the sound went on.
+template <class Next>
+void seamlessLoop(Buffer& b, Next&& next) {
+  const std::size_t n = b.data.size();
+  const std::size_t fade = std::min<std::size_t>(n / 4, kSampleRate / 2);
+  for (std::size_t i = 0; i < n; ++i) b.data[i] = next(i);
+  for (std::size_t i = 0; i < fade; ++i) {
+    const float x = static_cast<float>(i) / static_cast<float>(fade) * 1.5707963f;
+    b.data[i] = b.data[i] * std::sin(x) + next(n + i) * std::cos(x);
+  }
+}
+
+// A town heard from the road: a low rumble of traffic, a car passing now and then and birds. Every
+// slow swell repeats a whole number of times in the loop.
+void ambientCity(Buffer& b) {
+  Noise n{17};
+  float low = 0, lower = 0;
+  const float loop = static_cast<float>(b.data.size()) / kSampleRate;
+  seamlessLoop(b, [&](std::size_t i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    low += (n.next() - low) * 0.02f;
+    lower += (low - lower) * 0.05f;
+    const float swell = 0.6f + 0.4f * std::sin(kTwoPi * t * 2.0f / loop);       // traffic comes and goes
+    const float pass = std::exp(-std::pow((std::fmod(t, loop / 2.0f) - 1.5f) / 0.6f, 2.0f));  // a car by
+    float v = lower * 6.0f * swell + low * 1.5f * pass;
+    // Two chirps of a bird, twice in the loop.
+    for (float at : {2.6f, 2.75f, 6.1f, 6.22f}) {
+      const float d = std::fmod(t - at + loop, loop);
+      if (d < 0.09f) v += std::sin(kTwoPi * (3200.0f + 9000.0f * d) * d) * std::sin(3.14159f * d / 0.09f) * 0.35f;
+    }
+    return v;
+  });
+}
+
+// Wind across the heights: band-limited noise in slow gusts, with a faint whistle in them.
+void ambientWind(Buffer& b) {
+  Noise n{23};
+  float a = 0, c = 0;
+  const float loop = static_cast<float>(b.data.size()) / kSampleRate;
+  seamlessLoop(b, [&](std::size_t i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    a += (n.next() - a) * 0.08f;
+    c += (a - c) * 0.08f;
+    const float gust = 0.45f + 0.35f * std::sin(kTwoPi * t / loop) + 0.2f * std::sin(kTwoPi * t * 3.0f / loop + 1.0f);
+    const float whistle = std::sin(kTwoPi * 660.0f * t + 3.0f * std::sin(kTwoPi * t * 2.0f / loop)) * 0.05f;
+    return (a - c) * 4.0f * gust + whistle * gust * gust;
+  });
+}
+
 }  // namespace
 
 void makeEffect(const ClipInfo& info, Buffer& b) {
@@ -81,6 +125,8 @@ void makeEffect(const ClipInfo& info, Buffer& b) {
   else if (info.name == "engine") engine(b);
   else if (info.name == "crash") crash(b);
   else if (info.name == "checkpoint") checkpoint(b);
+  else if (info.name == "ambient_city") ambientCity(b);
+  else if (info.name == "ambient_wind") ambientWind(b);
 }
 
 }  // namespace bd::synth

@@ -22,6 +22,10 @@ void openFile(const std::filesystem::path& file);
 // Quiets stderr (tests and the driver keep their output clean); lines are still kept in memory.
 void setEcho(bool toStderr);
 
+// `text` for a log line when it comes from outside: control characters and bytes outside
+// printable ASCII become \xNN, and it is cut after `maxBytes` bytes ("..." marks the cut).
+std::string printable(std::string_view text, std::size_t maxBytes = 400);
+
 // Every line of the run, in order, as written (without level prefix).
 std::vector<std::string> lines();
 std::size_t lineCount();

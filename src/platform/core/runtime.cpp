@@ -432,7 +432,7 @@ void Runtime::runRoutines() {
     }
     return true;
   };
-  auto finish = [this](RoutineEntry& e, bool completed) {
+  auto finish = [](RoutineEntry& e, bool completed) {
     if (completed)
       e.state->done = true;
     else

@@ -130,13 +130,7 @@ std::string sectionNames() {
   return out;
 }
 
-const char* useName(unsigned use) {
-  switch (use) {
-    case kInclude: return "an include";
-    case kOverride: return "an override";
-    default: return "an object";
-  }
-}
+const char* useName(unsigned use) { return use == kInclude ? "an include" : "an object"; }
 
 // ---- the builder --------------------------------------------------------------------------------
 

@@ -10,7 +10,11 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -49,12 +53,54 @@ int readMemTotalMB() {
   return 4096;
 }
 
-bool isSafeLink(const std::string& url) {
-  // Only links a browser or store opens; anything else (an option, a file path) is refused.
-  static const char* const schemes[] = {"http://", "https://", "market://", "mailto:"};
-  for (const char* s : schemes)
-    if (url.rfind(s, 0) == 0) return url.find_first_of("\n\r") == std::string::npos;
+bool hasControlOrBlank(std::string_view s) {
+  for (unsigned char c : s)
+    if (c <= 0x20 || c == 0x7f) return true;
   return false;
+}
+
+// One address of a plain mailto: link: local@domain, nothing that a mail program would read as a
+// header or an attachment.
+bool plainAddress(std::string_view a) {
+  const std::size_t at = a.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 >= a.size() || a.find('@', at + 1) != std::string_view::npos)
+    return false;
+  auto allowed = [](std::string_view part, std::string_view extra) {
+    for (char c : part)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && extra.find(c) == std::string_view::npos) return false;
+    return true;
+  };
+  return allowed(a.substr(0, at), ".!#$&'*+/=^_`{|}~-") && allowed(a.substr(at + 1), ".-");
+}
+
+bool plainMailto(std::string_view addresses) {
+  if (addresses.empty()) return false;
+  for (std::size_t start = 0; start <= addresses.size();) {
+    const std::size_t comma = std::min(addresses.find(',', start), addresses.size());
+    if (!plainAddress(addresses.substr(start, comma - start))) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+// Only links a browser or store opens, and mail links that only name addresses; anything else
+// (an option, a file path, a mail link with headers or attachments) is refused.
+bool isSafeLink(std::string_view url) {
+  if (hasControlOrBlank(url)) return false;
+  if (url.starts_with("mailto:")) return plainMailto(url.substr(7));
+  for (std::string_view s : {"http://", "https://", "market://"})
+    if (url.starts_with(s)) return url.size() > s.size();
+  return false;
+}
+
+// Openers started and not yet collected: only these are waited for, never another child.
+std::vector<pid_t>& openers() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void collectFinishedOpeners() {
+  std::erase_if(openers(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 }  // namespace
@@ -105,22 +151,28 @@ void Device::setHeadless(bool headless) { state().headless = headless; }
 bool Device::headless() { return state().headless; }
 
 void Device::openLink(const std::string& url) {
-  state().lastLink = url;
-  log::info("Open link: " + url);
-  if (state().headless) return;
+  state().lastLink = url;  // what the game asked for, refused or not (tests and the driver)
+  // Checked before it is logged: a link is outside data, and a refused one is shown escaped.
   if (!isSafeLink(url)) {
-    log::warn("Not opening a link that is not a web, store or mail link");
+    log::warn("Not opening a link that is not a web, store or plain mail link: " + log::printable(url, 200));
     return;
   }
+  log::info("Open link: " + url);
+  if (state().headless) return;
+  collectFinishedOpeners();
   pid_t pid = 0;
   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     log::warn("Could not start xdg-open to open the link");
     return;
   }
-  // Reap it without waiting: a child that is done is collected at the next link.
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  // Not waited for here: an opener that is done is collected at the next link.
+  openers().push_back(pid);
+}
+
+std::size_t Device::openersRunning() {
+  collectFinishedOpeners();
+  return openers().size();
 }
 
 const std::string& Device::lastOpenedLink() { return state().lastLink; }

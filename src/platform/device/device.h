@@ -39,10 +39,14 @@ class Device {
   static void setDataDirectory(std::filesystem::path dir);
   static std::filesystem::path defaultDataDirectory();
 
-  // Opens a link in the browser (xdg-open, started without a shell). In headless runs, and for a
-  // link that is not a web, store or mail link, the link is only logged.
+  // Opens a link in the browser (xdg-open, started without a shell). Only web and store links
+  // and mail links that name nothing but addresses are opened; any other is refused with a
+  // warning that shows it escaped. In headless runs an accepted link is only logged.
   static void openLink(const std::string& url);
+  // The last link handed to openLink(), opened or refused.
   static const std::string& lastOpenedLink();
+  // Openers started by openLink() that have not ended yet.
+  static std::size_t openersRunning();
   static void setHeadless(bool headless);
   static bool headless();
 

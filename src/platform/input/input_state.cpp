@@ -284,6 +284,8 @@ void InputState::handleEvent(const SDL_Event& e) {
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: m_pad.leftStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
         case SDL_CONTROLLER_AXIS_LEFTY: m_pad.leftStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: m_pad.rightStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: m_pad.rightStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           m_pad.leftTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
           break;

@@ -37,6 +37,7 @@ struct Gamepad {
   bool connected = false;
   std::int32_t instanceId = -1;  // SDL joystick instance
   glm::vec2 leftStick{0};        // -1..1, x right, y up, dead zone removed
+  glm::vec2 rightStick{0};       // the same for the right stick (the orbit camera)
   float leftTrigger = 0;         // 0..1
   float rightTrigger = 0;        // 0..1
   std::array<bool, static_cast<std::size_t>(PadButton::Count)> held{};

@@ -1,17 +1,18 @@
 #include "platform/net/picture.h"
 
+#include "platform/net/jpeg_decode.h"
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 
-// Our own copy of the decoder, built with PNG and JPEG only and file-local symbols: the other
-// formats stb_image knows (PNM, PSD, HDR, PIC, ...) are the ones that misbehave on hostile input,
-// and they are never compiled in.
+// Our own copy of the decoder, built with PNG only and file-local symbols: the other formats
+// stb_image knows (PNM, PSD, HDR, PIC, ...) misbehave on hostile input and are never compiled in,
+// and JPEG goes through libjpeg-turbo (jpeg_decode.h).
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -96,42 +97,77 @@ std::size_t pngRawBytes(std::span<const unsigned char> b, const PictureHeader& h
   return total;
 }
 
-// Inflates the PNG's IDAT stream into a small scratch buffer, counting, and stops as soon as it
-// unpacks to more than the image can hold: the compression bomb is caught without the memory.
-bool pngDataFitsItsSize(std::span<const unsigned char> b, std::size_t rawBytes) {
+// Walks every chunk up to IEND and inflates the IDAT stream into a small scratch buffer, counting:
+// a chunk that claims more bytes than the file holds (the decoder would size a buffer by it) or
+// data that unpacks to more than the image can hold (the compression bomb) is caught without the
+// memory. A data stream that is cut short or holds an empty data chunk is damaged, and is kept from
+// the decoder too (which copies an empty chunk into no buffer at all). Returns why the data is
+// refused, or nothing.
+const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawBytes) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit(&z) != Z_OK) return "PNG data cannot be checked";
   unsigned char scratch[16384];
   std::size_t produced = 0;
-  bool ok = true, ended = false;
-  std::size_t i = 8;
-  while (ok && !ended && i + 12 <= b.size()) {
+  const char* problem = nullptr;
+  bool ended = false;
+  // A chunk whose length and type are there is read by the decoder, however little follows them:
+  // it must hold its data and its check bytes.
+  for (std::size_t i = 8; !problem && i + 8 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
-    if (length > b.size() - i - 12) {
-      ok = false;
+    const std::size_t after = b.size() - i - 8;
+    if (length > after || after - length < 4) {
+      problem = "picture data is damaged: a PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
+      if (length == 0) {
+        problem = "picture data is damaged";
+        break;
+      }
       z.next_in = const_cast<unsigned char*>(b.data() + i + 8);
       z.avail_in = length;
-      while (z.avail_in > 0 && ok && !ended) {
+      while (z.avail_in > 0 && !problem && !ended) {
         z.next_out = scratch;
         z.avail_out = sizeof scratch;
         const int rc = inflate(&z, Z_NO_FLUSH);
         produced += sizeof scratch - z.avail_out;
-        if (produced > rawBytes) ok = false;
-        if (rc == Z_STREAM_END) ended = true;
-        else if (rc != Z_OK && rc != Z_BUF_ERROR) ok = false;
-        else if (rc == Z_BUF_ERROR && z.avail_in > 0) ok = false;
+        if (produced > rawBytes || (rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) ||
+            (rc == Z_BUF_ERROR && z.avail_in > 0))
+          problem = "PNG data does not match its dimensions";
+        ended = rc == Z_STREAM_END;
       }
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      break;
     }
     i += 12 + length;
   }
   inflateEnd(&z);
-  return ok;
+  if (!problem && !ended) problem = "picture data is damaged";
+  return problem;
+}
+
+// A Huffman table holds at most 256 codes; a JPEG whose table lists more is malformed and is
+// refused with that reason before decoding (the decoder once used for JPEG wrote such a table past
+// its end). Decoders skip stray bytes between segments and take markers from inside coded data,
+// so rather than follow the segments, every 0xFF 0xC4 in the file is read as a DHT would be.
+// Returns why the file is refused, or nothing.
+const char* jpegTablesProblem(std::span<const unsigned char> b) {
+  const auto byteAt = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };  // the decoder reads 0 past the end
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+    if (b[i] != 0xFF || b[i + 1] != 0xC4) continue;
+    long left = static_cast<long>((byteAt(i + 2) << 8) | byteAt(i + 3)) - 2;
+    std::size_t at = i + 4;
+    while (left > 0) {
+      const int id = byteAt(at++);
+      if ((id >> 4) > 1 || (id & 15) > 3) break;  // the decoder stops at a bad table class or number
+      int codes = 0;
+      for (int n = 0; n < 16; ++n) codes += byteAt(at++);
+      if (codes > 256) return "JPEG Huffman table lists too many codes";
+      at += static_cast<std::size_t>(codes);
+      left -= 17 + codes;
+    }
+  }
+  return nullptr;
 }
 
 DecodedPicture refusePicture(std::string why) {
@@ -158,31 +194,26 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   if (header.format == PictureFormat::Png) {
     const std::size_t raw = pngRawBytes(bytes, header);
     if (raw == 0) return refusePicture("unsupported PNG colour type");
-    if (!pngDataFitsItsSize(bytes, raw)) return refusePicture("PNG data does not match its dimensions");
+    if (const char* problem = pngDataProblem(bytes, raw)) return refusePicture(problem);
+  } else if (const char* problem = jpegTablesProblem(bytes)) {
+    return refusePicture(problem);
   }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!px) return refusePicture("picture data is damaged");
   DecodedPicture out;
-  if (w != header.width || h != header.height) {
+  int w = 0, h = 0;
+  if (header.format == PictureFormat::Jpeg) {
+    if (!net_detail::decodeJpeg(bytes, w, h, out.rgba)) return refusePicture("picture data is damaged");
+  } else {
+    int channels = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!px) return refusePicture("picture data is damaged");
+    out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(px);
-    return refusePicture("picture size differs from its header");
   }
+  if (w != header.width || h != header.height) return refusePicture("picture size differs from its header");
   out.ok = true;
   out.width = w;
   out.height = h;
-  out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(px);
   return out;
-}
-
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba) {
-  DecodedPicture p = decodePicture(std::span<const unsigned char>(bytes));
-  if (!p.ok) return false;
-  width = p.width;
-  height = p.height;
-  rgba = std::move(p.rgba);
-  return true;
 }
 
 }  // namespace bd

@@ -1,7 +1,8 @@
 #pragma once
 // Decoding downloaded pictures. Only PNG and JPEG are read: the format and the dimensions are taken
-// from the header first, and anything else, anything too big, or a PNG whose compressed data would
-// unpack to more than its dimensions allow, is refused before the decoder allocates anything.
+// from the header first, and anything else, anything too big, a PNG whose compressed data would
+// unpack to more than its dimensions allow or whose chunks claim more bytes than it holds, and a
+// JPEG whose Huffman tables would overflow the decoder's, is refused before the decoder runs.
 // Every picture that comes over the network goes through decodePicture.
 #include <cstddef>
 #include <span>
@@ -36,8 +37,5 @@ struct DecodedPicture {
 PictureHeader readPictureHeader(std::span<const unsigned char> bytes);
 
 DecodedPicture decodePicture(std::span<const unsigned char> bytes, const PictureLimits& limits = {});
-
-// The same, in the form older callers use: false when the bytes are no acceptable picture.
-bool decodePicture(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<unsigned char>& rgba);
 
 }  // namespace bd

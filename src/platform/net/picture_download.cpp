@@ -1,32 +1,21 @@
 #include "platform/net/picture_download.h"
 
-#include "platform/core/main_thread.h"
-#include "platform/net/workers.h"
-
 namespace bd {
+
+void PictureDownload::afterTransfer() {
+  if (!networkError && !serverError) picture = decodePicture(bytes, pictureLimits);
+}
+
+void PictureDownload::adopt(WebResult& staged) {
+  WebResult::adopt(staged);
+  picture = std::move(static_cast<PictureDownload&>(staged).picture);
+}
 
 std::shared_ptr<PictureDownload> downloadPicture(const std::string& url, WebLimits limits, PictureLimits pictureLimits) {
   auto result = std::make_shared<PictureDownload>();
-  net_workers::run([result, url, limits, pictureLimits] {
-    auto staged = std::make_shared<PictureDownload>();
-    if (!WebRequest::isWebAddress(url)) {
-      staged->networkError = true;
-      staged->errorText = "Unsupported address";
-    } else {
-      WebRequest::perform(WebCall{url, "GET", {}, {}, limits}, *staged);
-    }
-    if (!staged->networkError && !staged->serverError) staged->picture = decodePicture(staged->bytes, pictureLimits);
-    if (net_workers::stopping()) return;
-    main_thread::post([result, staged] {
-      auto whenDone = std::move(result->whenDone);
-      static_cast<WebResult&>(*result) = static_cast<WebResult&>(*staged);
-      result->picture = std::move(staged->picture);
-      result->progress = 1.0f;
-      result->isDone = true;
-      result->error = result->errorText;
-      if (whenDone) whenDone(*result);
-    });
-  });
+  auto staged = std::make_shared<PictureDownload>();
+  staged->pictureLimits = pictureLimits;
+  WebRequest::start(WebCall{url, "GET", {}, {}, limits}, result, staged);
   return result;
 }
 

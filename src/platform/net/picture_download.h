@@ -1,6 +1,7 @@
 #pragma once
 // A picture fetched and decoded off the main thread: the bytes come through the web client, the
-// decoding through decodePicture, and both results complete together on the main thread.
+// decoding through decodePicture on the same worker, and both results complete together on the
+// main thread.
 #include "platform/net/picture.h"
 #include "platform/net/web_request.h"
 
@@ -8,6 +9,10 @@ namespace bd {
 
 struct PictureDownload : WebResult {
   DecodedPicture picture;  // ok when the bytes were an acceptable picture
+  PictureLimits pictureLimits;
+
+  void afterTransfer() override;
+  void adopt(WebResult& staged) override;
 };
 
 std::shared_ptr<PictureDownload> downloadPicture(const std::string& url, WebLimits limits = {8u << 20, 30.0, 10.0},

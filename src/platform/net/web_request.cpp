@@ -113,13 +113,10 @@ std::size_t curlOnHeader(char* data, std::size_t size, std::size_t count, void* 
 
 long curlMillis(double seconds) { return seconds <= 0 ? 1L : static_cast<long>(seconds * 1000.0); }
 
-void finishWebCallLocally(const std::shared_ptr<WebResult>& result, const std::string& error) {
-  // Even a request refused at once completes through the queue, like every other result.
-  WebClient::get().inFlight++;
-  main_thread::post([result, error] {
-    result->networkError = true;
-    result->errorText = error;
-    result->error = error;
+// Every result completes through the main thread's queue, a request refused at once too.
+void publish(std::shared_ptr<WebResult> result, std::shared_ptr<WebResult> staged) {
+  main_thread::post([result = std::move(result), staged = std::move(staged)] {
+    result->adopt(*staged);
     result->progress = 1.0f;
     result->isDone = true;
     WebClient::get().inFlight--;
@@ -127,37 +124,34 @@ void finishWebCallLocally(const std::shared_ptr<WebResult>& result, const std::s
   });
 }
 
-std::shared_ptr<WebResult> startWebCall(WebCall call) {
-  auto result = std::make_shared<WebResult>();
-  if (!WebRequest::isWebAddress(call.url)) {
-    finishWebCallLocally(result, "Unsupported address");
-    return result;
-  }
-  WebClient& client = WebClient::get();
-  client.inFlight++;
-  client.submit([result, call = std::move(call)] {
-    auto staged = std::make_shared<WebResult>();
-    WebRequest::perform(call, *staged);
-    if (WebClient::get().stopping()) return;
-    // Scene objects read results on the main thread only: publish there.
-    main_thread::post([result, staged] {
-      result->bytes = std::move(staged->bytes);
-      result->status = staged->status;
-      result->retryAfterSeconds = staged->retryAfterSeconds;
-      result->networkError = staged->networkError;
-      result->serverError = staged->serverError;
-      result->errorText = staged->errorText;
-      result->error = staged->errorText;
-      result->progress = 1.0f;
-      result->isDone = true;
-      WebClient::get().inFlight--;
-      if (result->whenDone) result->whenDone(*result);
-    });
-  });
-  return result;
+}  // namespace
+
+void WebResult::adopt(WebResult& staged) {
+  bytes = std::move(staged.bytes);
+  status = staged.status;
+  retryAfterSeconds = staged.retryAfterSeconds;
+  networkError = staged.networkError;
+  serverError = staged.serverError;
+  errorText = staged.errorText;
+  error = staged.errorText;
 }
 
-}  // namespace
+void WebRequest::start(WebCall call, std::shared_ptr<WebResult> result, std::shared_ptr<WebResult> staged) {
+  WebClient& client = WebClient::get();
+  client.inFlight++;
+  if (!isWebAddress(call.url)) {
+    staged->networkError = true;
+    staged->errorText = call.url.empty() ? "No address to ask" : "Unsupported address";
+    publish(std::move(result), std::move(staged));
+    return;
+  }
+  client.submit([result = std::move(result), staged = std::move(staged), call = std::move(call)]() mutable {
+    perform(call, *staged);
+    staged->afterTransfer();
+    if (WebClient::get().stopping()) return;
+    publish(std::move(result), std::move(staged));
+  });
+}
 
 bool WebRequest::isWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -221,12 +215,16 @@ void WebRequest::perform(const WebCall& call, WebResult& out) {
 }
 
 std::shared_ptr<WebResult> WebRequest::get(const std::string& url, WebLimits limits) {
-  return startWebCall(WebCall{url, "GET", {}, {}, limits});
+  auto result = std::make_shared<WebResult>();
+  start(WebCall{url, "GET", {}, {}, limits}, result, std::make_shared<WebResult>());
+  return result;
 }
 
 std::shared_ptr<WebResult> WebRequest::post(const std::string& url, std::string body, std::string contentType,
                                             WebLimits limits) {
-  return startWebCall(WebCall{url, "POST", std::move(body), std::move(contentType), limits});
+  auto result = std::make_shared<WebResult>();
+  start(WebCall{url, "POST", std::move(body), std::move(contentType), limits}, result, std::make_shared<WebResult>());
+  return result;
 }
 
 }  // namespace bd

@@ -15,6 +15,7 @@
 namespace bd {
 
 struct WebResult : AsyncOperation {
+  virtual ~WebResult() = default;
   bool networkError = false;  // no connection, timeout, too large, bad address or redirect
   bool serverError = false;   // an HTTP status of 400 or more
   long status = 0;            // the HTTP status, 0 when none arrived
@@ -25,6 +26,12 @@ struct WebResult : AsyncOperation {
   // Runs on the main thread once the result is published (set it on the main thread, right after
   // starting the request).
   std::function<void(WebResult&)> whenDone;
+
+  // A result that needs more work off the main thread (a picture to decode) does it here, on the
+  // worker, in the copy the worker fills once the transfer has ended.
+  virtual void afterTransfer() {}
+  // Takes over what the worker's copy holds, on the main thread.
+  virtual void adopt(WebResult& staged);
 };
 
 struct WebLimits {
@@ -49,6 +56,9 @@ class WebRequest {
   // Starts a POST of `body` on a worker thread.
   static std::shared_ptr<WebResult> post(const std::string& url, std::string body, std::string contentType,
                                          WebLimits limits = {});
+  // Starts `call` for a result of a kind of its own: the worker fills `staged` and runs its
+  // afterTransfer(), then `result` adopts it on the main thread.
+  static void start(WebCall call, std::shared_ptr<WebResult> result, std::shared_ptr<WebResult> staged);
   // Runs a call at once on the calling thread and fills `out` (worker threads of other services
   // only: it blocks until the transfer ends or its limits stop it). Does not mark `out` done.
   static void perform(const WebCall& call, WebResult& out);

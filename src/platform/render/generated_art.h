@@ -9,7 +9,10 @@
 
 namespace bd::art {
 
-// "white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand".
+// "white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand",
+// and the scenery's atlases: "facade" and "facade_night" (four wall colours with windows, by day
+// and by night), "foliage" (leaves and bark), "lamp" and "lamp_night" (a street lamp's post and
+// head).
 const std::vector<std::string>& textureNames();
 // False (and `out` left empty) for a name not in textureNames().
 bool makeTexture(std::string_view name, Picture& out);

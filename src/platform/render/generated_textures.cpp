@@ -124,11 +124,61 @@ glm::vec4 sand(float u, float v, int x, int y) {
   return {c, 1};
 }
 
+// Facades: four wall colours in the four quarters of the picture, each quarter a grid of 4 x 4
+// windows (one window per cell, the cell a floor high); by day the panes are glass, by night most
+// of them are lit. The road builder maps each building wall onto one quarter.
+constexpr int kFacadeCells = 4;  // windows across and up each quarter
+
+glm::vec4 facade(float u, float v, int x, int y, bool night) {
+  const int quarter = (u < 0.5f ? 0 : 1) + (v < 0.5f ? 0 : 2);
+  const glm::vec3 walls[4] = {{0.78f, 0.70f, 0.58f}, {0.55f, 0.62f, 0.72f}, {0.80f, 0.80f, 0.78f}, {0.66f, 0.36f, 0.28f}};
+  const float cu = std::fmod(u * 2.0f, 1.0f) * kFacadeCells, cv = std::fmod(v * 2.0f, 1.0f) * kFacadeCells;
+  const int cx = static_cast<int>(cu), cy = static_cast<int>(cv);
+  const float fx = cu - static_cast<float>(cx), fy = cv - static_cast<float>(cy);
+  const bool pane = fx > 0.22f && fx < 0.78f && fy > 0.25f && fy < 0.8f;
+  const float grain = noise::hash(x, y, 81) * 0.06f;
+  if (!pane) {
+    const glm::vec3 wall = walls[quarter] * (0.94f + grain) * (fy > 0.9f ? 0.85f : 1.0f);  // a ledge per floor
+    return {night ? wall * 0.07f : wall, 1};
+  }
+  const float lit = noise::hash(cx + quarter * 16, cy, 82);
+  if (night) {
+    if (lit < 0.62f) {
+      const glm::vec3 warm(1.0f, 0.80f, 0.42f), cool(0.75f, 0.88f, 1.0f);
+      return {(lit < 0.08f ? cool : warm) * (0.75f + 0.25f * (1.0f - fy)), 1};
+    }
+    return {0.03f, 0.04f, 0.08f, 1};
+  }
+  // Glass: dark blue with a brighter reflection towards the top of each pane.
+  const glm::vec3 glass = glm::mix(glm::vec3(0.12f, 0.17f, 0.26f), glm::vec3(0.42f, 0.55f, 0.70f), (1.0f - fy) * 0.6f * (0.6f + lit * 0.4f));
+  return {glass, 1};
+}
+
+// Trees: leaves on the left half, bark on the right half.
+glm::vec4 foliage(float u, float v, int x, int y) {
+  if (u < 0.5f) {
+    const float n = noise::tiledFbm({u * 16, v * 8}, 8, 4, 91);
+    const glm::vec3 c = glm::mix(glm::vec3(0.14f, 0.34f, 0.10f), glm::vec3(0.36f, 0.60f, 0.20f), n);
+    return {c * (0.9f + noise::hash(x, y, 92) * 0.2f), 1};
+  }
+  const float streak = std::sin(u * 90.0f + noise::tiledFbm({u * 8, v * 8}, 8, 3, 93) * 4.0f) * 0.5f + 0.5f;
+  return {glm::mix(glm::vec3(0.30f, 0.19f, 0.10f), glm::vec3(0.45f, 0.30f, 0.17f), streak), 1};
+}
+
+// Street lamps: the post on the left half, the lamp's head on the right half; at night the head
+// is lit and the post is dark.
+glm::vec4 lamp(float u, float, int, int, bool night) {
+  if (u < 0.5f) return night ? glm::vec4(0.08f, 0.08f, 0.10f, 1) : glm::vec4(0.32f, 0.34f, 0.38f, 1);
+  return night ? glm::vec4(1.0f, 0.92f, 0.65f, 1) : glm::vec4(0.80f, 0.80f, 0.74f, 1);
+}
+
 }  // namespace
 
 const std::vector<std::string>& textureNames() {
-  static const std::vector<std::string> names{"white", "checker", "asphalt", "grass", "concrete",
-                                              "wood",  "stars",   "kerb",    "rock",  "sand"};
+  static const std::vector<std::string> names{
+      "white", "checker", "asphalt", "grass",        "concrete", "wood", "stars",
+      "kerb",  "rock",    "sand",    "facade",       "facade_night", "foliage", "lamp",
+      "lamp_night"};
   return names;
 }
 
@@ -144,6 +194,11 @@ bool makeTexture(std::string_view name, Picture& out) {
   else if (name == "kerb") out = paint(kSize, kerb);
   else if (name == "rock") out = paint(kSize, rock);
   else if (name == "sand") out = paint(kSize, sand);
+  else if (name == "facade") out = paint(kSize, [](float u, float v, int x, int y) { return facade(u, v, x, y, false); });
+  else if (name == "facade_night") out = paint(kSize, [](float u, float v, int x, int y) { return facade(u, v, x, y, true); });
+  else if (name == "foliage") out = paint(kSize, foliage);
+  else if (name == "lamp") out = paint(16, [](float u, float v, int x, int y) { return lamp(u, v, x, y, false); });
+  else if (name == "lamp_night") out = paint(16, [](float u, float v, int x, int y) { return lamp(u, v, x, y, true); });
   return !out.empty();
 }
 

@@ -15,7 +15,7 @@ Vec3 turned(const Vec3& v, float yawDeg) {
 std::uint32_t MeshParts::vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
   m_mesh.positions.push_back(p);
   m_mesh.normals.push_back(n);
-  m_mesh.uvs.push_back(uv);
+  m_mesh.uvs.push_back(m_uvOrigin + uv * m_uvSize);
   return static_cast<std::uint32_t>(m_mesh.positions.size() - 1);
 }
 

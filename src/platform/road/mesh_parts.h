@@ -29,6 +29,13 @@ class MeshParts {
   // A sphere squashed or stretched along each axis (clouds, rocks).
   void ellipsoid(const Vec3& centre, const Vec3& radii, int segments = 10, int rings = 6);
 
+  // Texture coordinates of the parts that follow are squeezed into this window of the texture
+  // (a region of an atlas); the whole texture by default.
+  void setUvWindow(const Vec2& origin, const Vec2& size) {
+    m_uvOrigin = origin;
+    m_uvSize = size;
+  }
+
   bool empty() const { return m_mesh.indices.empty(); }
   std::size_t triangles() const { return m_mesh.indices.size() / 3; }
   const MeshData& data() const { return m_mesh; }
@@ -38,6 +45,7 @@ class MeshParts {
  private:
   std::uint32_t vertex(const Vec3& p, const Vec3& n, const Vec2& uv);
   MeshData m_mesh;
+  Vec2 m_uvOrigin{0.0f, 0.0f}, m_uvSize{1.0f, 1.0f};
 };
 
 }  // namespace bd

@@ -78,7 +78,6 @@ void RoadScenery::describe(TypeBuilder<RoadScenery>& t) {
       .field("spread", &RoadScenery::spread)
       .field("height", &RoadScenery::height)
       .field("scale", &RoadScenery::scale)
-      .field("lit", &RoadScenery::lit)
       .field("seed", &RoadScenery::seed)
       .field("solid", &RoadScenery::solid);
 }
@@ -93,6 +92,7 @@ void Road::describe(TypeBuilder<Road>& t) {
       .field("barrierWidth", &Road::barrierWidth)
       .field("endWalls", &Road::endWalls)
       .field("surfaceLayer", &Road::surfaceLayer)
+      .field("objectWidth", &Road::objectWidth)
       .field("surfaceMaterial", &Road::surfaceMaterial)
       .field("rampMaterial", &Road::rampMaterial)
       .field("sideMaterial", &Road::sideMaterial)
@@ -208,18 +208,19 @@ void Road::buildGroundAndScenery() {
     plan.spread = sc.spread;
     plan.height = sc.height;
     plan.scale = sc.scale;
-    plan.lit = sc.lit;
     plan.looks = std::max<int>(1, static_cast<int>(sc.materials.size()));
     plan.seed = sc.seed;
     SceneryMeshes meshes = growScenery(m_layout, plan, gy);
     const std::string base = "Scenery " + std::to_string(i);
-    for (std::size_t k = 0; k < meshes.parts.size(); ++k) {
-      if (meshes.parts[k].empty()) continue;
-      const auto material = k < sc.materials.size() ? sc.materials[k] : nullptr;
-      if (!material) continue;  // a part with no look given is left out
-      const bool blended = material->color.a < 0.999f || material->getColor("_Color", material->color).a < 0.999f;
-      drawWith(*inRoadSpace(*group, road, base + " " + material->name), meshes.parts[k].take(), material, !blended);
-    }
+    for (std::size_t c = 0; c < meshes.chunks.size(); ++c)
+      for (std::size_t k = 0; k < meshes.chunks[c].size(); ++k) {
+        MeshParts& part = meshes.chunks[c][k];
+        const auto material = k < sc.materials.size() ? sc.materials[k] : nullptr;
+        if (part.empty() || !material) continue;  // a part with no look given is left out
+        const bool blended = material->getColor("_Color", material->color).a < 0.999f;
+        drawWith(*inRoadSpace(*group, road, base + " " + std::to_string(c) + " " + material->name), part.take(),
+                 material, !blended);
+      }
     if (sc.solid && !meshes.solid.indices.empty()) solidWith(*inRoadSpace(*group, road, base + " Solid"), std::move(meshes.solid));
   }
 }
@@ -237,6 +238,8 @@ void Road::placeMarkers() {
     if (p.kind == PieceKind::Checkpoint) local.y += kCheckpointLift;
     o->transform().setPositionAndRotation(road.transformPoint(local), roadRot * poseRotation(pl.yaw, pl.pitch));
     if (p.kind == PieceKind::Zone) o->transform().setLocalScale({pl.width, 1.0f, std::max(pl.length, 0.5f)});
+    if (p.kind == PieceKind::Checkpoint || p.fit)
+      o->transform().setLocalScale({pl.width / std::max(objectWidth, 1.0f), 1.0f, 1.0f});
   }
   for (const JumpPlan& j : m_layout.jumps)
     if (SceneObject* o = pieces[static_cast<std::size_t>(j.piece)].object.get()) layJump(j, *o);
@@ -327,8 +330,8 @@ void registerRoadTypes() {
   r.addEnum<PieceKind>("PieceKind", {{"straight", 0}, {"curve", 1}, {"ramp", 2}, {"gap", 3}, {"lift", 4},
                                      {"checkpoint", 5}, {"place", 6}, {"zone", 7}, {"barriers", 8}, {"parking", 9}});
   r.addEnum<RoadSide>("RoadSide", {{"both", 0}, {"left", 1}, {"right", 2}, {"none", 3}});
-  r.addEnum<SceneryKind>("SceneryKind", {{"buildings", 0}, {"trees", 1}, {"lamps", 2}, {"planets", 3}, {"rocks", 4},
-                                         {"mountains", 5}, {"clouds", 6}, {"islands", 7}});
+  r.addEnum<SceneryKind>("SceneryKind", {{"buildings", 0}, {"trees", 1}, {"lamps", 2}, {"pools", 3}, {"planets", 4},
+                                         {"rocks", 5}, {"mountains", 6}, {"clouds", 7}, {"islands", 8}});
   r.add<RoadPiece>("RoadPiece");
   r.add<RoadScenery>("RoadScenery");
   r.add<GeneratedMeshCollider>("GeneratedMeshCollider");

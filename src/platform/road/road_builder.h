@@ -8,8 +8,8 @@
 //   "Barriers N"  the barrier runs of that stretch, solid, carrying `barrierBehaviours`;
 //   "Pillars"     under the stretches that run high above the ground (when there is ground);
 //   "Route"       the autopilot's route along the road.
-// It places the objects its marker pieces name (checkpoints, props, zones stretched over their
-// length, the parking bay); a jump ramp's object gets its flight laid out (the points of the
+// It places the objects its marker pieces name (checkpoints and gates stretched across the road,
+// props, zones stretched over their length, the parking bay); a jump ramp's object gets its flight laid out (the points of the
 // parabolic path follower found in it, in name order, and its children "Jump Camera" and
 // "Landing View"), a lift's object gets its climb (the keys of the keyframe animation found in it).
 // Into `ground` it grows the ground with canyons under the jumps, and into each scenery entry's
@@ -35,7 +35,7 @@ struct RoadScenery {
   float from = 0.0f, to = 0.0f, spacing = 30.0f;
   int count = 10;
   RoadSide side = RoadSide::Both;
-  float offset = 8.0f, spread = 12.0f, height = 0.0f, scale = 1.0f, lit = 0.6f;
+  float offset = 8.0f, spread = 12.0f, height = 0.0f, scale = 1.0f;
   int seed = 1;
   bool solid = true;  // what stands on the ground can be hit
   static void describe(TypeBuilder<RoadScenery>& t);
@@ -52,6 +52,7 @@ class Road : public Behaviour {
   float barrierWidth = 0.5f;
   bool endWalls = true;
   int surfaceLayer = 12;        // the layer the bus's ground probe records for the fail zone
+  float objectWidth = 12.0f;    // metres of road the track objects are made for (gates are stretched)
   std::shared_ptr<Material> surfaceMaterial, rampMaterial, sideMaterial, kerbMaterial, barrierMaterial,
       pillarMaterial;
   std::vector<std::string> barrierBehaviours;  // behaviour types put on each barrier run

@@ -16,6 +16,10 @@ constexpr float kKerbRaise = 0.04f;    // metres the kerb paint sits above the s
 // foot, so the ramp stands on the road as one block.
 float bottomDrop(const RoadSample& x, float depth) { return depth + x.rampRise; }
 
+// How far a barrier's outer face reaches below the surface: down the road's side, but no further
+// than a low skirt (a road on a deep embankment or a giant step keeps its own side below it).
+float skirt(const RoadSample& x, const RoadDimensions& d) { return std::min(bottomDrop(x, d.depth), 1.2f); }
+
 void crossSection(const RoadSample& x, float depth, Vec3& topL, Vec3& topR, Vec3& botL, Vec3& botR) {
   const float h = x.width * 0.5f;
   topL = x.at(-h);
@@ -61,16 +65,19 @@ void addSegment(StretchMeshes& m, const RoadSample& a, const RoadSample& b, cons
     const float hb = d.barrierHeight;
     const Vec3 aIT = a.at(ia, hb), aOT = a.at(oa, hb), bIT = b.at(ib, hb), bOT = b.at(ob, hb);
     const Vec3 aIB = a.at(ia, 0.0f), bIB = b.at(ib, 0.0f);
-    const Vec3 aOB = a.at(oa, 0.0f) - Vec3(0, bottomDrop(a, d.depth), 0), bOB = b.at(ob, 0.0f) - Vec3(0, bottomDrop(b, d.depth), 0);
+    const Vec3 aOB = a.at(oa, 0.0f) - Vec3(0, skirt(a, d), 0), bOB = b.at(ob, 0.0f) - Vec3(0, skirt(b, d), 0);
+    const Vec3 aIS = a.at(ia, 0.0f) - Vec3(0, skirt(a, d), 0), bIS = b.at(ib, 0.0f) - Vec3(0, skirt(b, d), 0);
     const float hv = hb / kSideMetres;
     if (side < 0) {
       m.barriers.quad(aIB, aIT, bIT, bIB, {sa, 0}, {sa, hv}, {sb, hv}, {sb, 0});  // inner face, towards +x
       m.barriers.quad(aIT, aOT, bOT, bIT, {sa, 0}, {sa, 0.1f}, {sb, 0.1f}, {sb, 0});
       m.barriers.quad(aOB, bOB, bOT, aOT, {sa, 0}, {sb, 0}, {sb, hv}, {sa, hv});  // outer face
+      m.barriers.quad(aIS, bIS, bOB, aOB, {sa, 0}, {sb, 0}, {sb, 0.1f}, {sa, 0.1f});  // underside
     } else {
       m.barriers.quad(bIB, bIT, aIT, aIB, {sb, 0}, {sb, hv}, {sa, hv}, {sa, 0});
       m.barriers.quad(bIT, bOT, aOT, aIT, {sb, 0}, {sb, 0.1f}, {sa, 0.1f}, {sa, 0});
       m.barriers.quad(bOB, aOB, aOT, bOT, {sb, 0}, {sa, 0}, {sa, hv}, {sb, hv});
+      m.barriers.quad(bIS, aIS, aOB, bOB, {sb, 0}, {sa, 0}, {sa, 0.1f}, {sb, 0.1f});
     }
   }
 }
@@ -89,8 +96,8 @@ void addBarrierEnds(MeshParts& barriers, const RoadSample& x, bool left, bool ri
   for (int side = -1; side <= 1; side += 2) {
     if (side < 0 ? !left : !right) continue;
     const float i = side * x.width * 0.5f, o = side * (x.width * 0.5f + d.barrierWidth);
-    const Vec3 iB = x.at(i, 0.0f), iT = x.at(i, d.barrierHeight), oT = x.at(o, d.barrierHeight);
-    const Vec3 oB = x.at(o, 0.0f) - Vec3(0, bottomDrop(x, d.depth), 0);
+    const Vec3 iB = x.at(i, 0.0f) - Vec3(0, skirt(x, d), 0), iT = x.at(i, d.barrierHeight), oT = x.at(o, d.barrierHeight);
+    const Vec3 oB = x.at(o, 0.0f) - Vec3(0, skirt(x, d), 0);
     const bool flip = (side < 0) != atStart;
     if (flip) barriers.quad(iB, iT, oT, oB);
     else barriers.quad(oB, oT, iT, iB);

@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kPi = 180.0f * kDegToRad;
 constexpr float kStraightStep = 5.0f;  // metres between samples on a level straight
-constexpr float kSlopeStep = 2.0f;     // on anything that climbs, drops or leans
-constexpr float kArcStepDeg = 3.0f;    // degrees of turn between samples on a curve
+constexpr float kSlopeStep = 3.0f;     // on anything that climbs, drops or leans
+constexpr float kArcStepDeg = 4.5f;    // degrees of turn between samples on a curve
 
 // 0 → 0, 1 → 1 with no slope at either end, so pieces meet without a kink.
 float ease(float t) { return 0.5f - 0.5f * std::cos(kPi * t); }
@@ -19,6 +19,30 @@ float easeSlope(float t) { return 0.5f * kPi * std::sin(kPi * t); }  // d ease /
 Vec3 flatDir(float yawDeg) {
   const float a = yawDeg * kDegToRad;
   return {std::sin(a), 0.0f, std::cos(a)};
+}
+
+// Values a level designer could mean, so that no piece makes the road endless or the sampling
+// unbounded: a few kilometres, a few hundred metres up or down, two turns.
+constexpr float kMaxLength = 5000.0f, kMaxRadius = 5000.0f, kMaxTurn = 720.0f, kMaxClimb = 500.0f;
+constexpr std::size_t kMaxSamples = 200000;
+
+float clampTo(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
+
+RoadPiece sensible(const RoadPiece& in) {
+  RoadPiece p = in;
+  p.length = clampTo(p.length, 0.0f, kMaxLength);
+  p.radius = clampTo(p.radius, 5.0f, kMaxRadius);
+  p.angle = clampTo(p.angle, -kMaxTurn, kMaxTurn);
+  p.climb = clampTo(p.climb, -kMaxClimb, kMaxClimb);
+  p.height = clampTo(p.height, -kMaxClimb, kMaxClimb);
+  p.gap = clampTo(p.gap, 0.0f, kMaxLength);
+  p.bank = clampTo(p.bank, -45.0f, 45.0f);
+  p.width = p.width > 0.5f ? clampTo(p.width, 1.0f, 100.0f) : 0.0f;
+  p.speed = clampTo(p.speed, 0.0f, 400.0f);
+  p.offset = clampTo(p.offset, -kMaxLength, kMaxLength);
+  p.ahead = clampTo(p.ahead, -kMaxLength, kMaxLength);
+  p.turn = clampTo(p.turn, -kMaxTurn, kMaxTurn);
+  return p;
 }
 
 bool consumes(PieceKind k) {
@@ -100,6 +124,7 @@ void RoadPiece::describe(TypeBuilder<RoadPiece>& t) {
       .field("ahead", &RoadPiece::ahead)
       .field("turn", &RoadPiece::turn)
       .field("side", &RoadPiece::side)
+      .field("fit", &RoadPiece::fit)
       .field("object", &RoadPiece::object);
 }
 
@@ -183,7 +208,7 @@ std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, floa
 
 RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& shape) {
   RoadLayout out;
-  Walker w{out, shape.barriers, Vec3(0.0f), 0.0f, 0.0f, std::max(shape.width, 1.0f)};
+  Walker w{out, shape.barriers, Vec3(0.0f), 0.0f, 0.0f, clampTo(shape.width, 1.0f, 100.0f)};
   w.push(-1, 0.0f, 0.0f, 0.0f, w.width, 0.0f, Surface::None, false);
 
   struct Marker {
@@ -192,8 +217,8 @@ RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& sha
   };
   std::vector<Marker> markers;
 
-  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-    const RoadPiece& p = pieces[static_cast<std::size_t>(i)];
+  for (int i = 0; i < static_cast<int>(pieces.size()) && out.samples.size() < kMaxSamples; ++i) {
+    const RoadPiece p = sensible(pieces[static_cast<std::size_t>(i)]);
     const float h0 = w.pos.y;
     const float targetWidth = p.width > 0.5f ? p.width : w.width;
     const auto noSlope = [](float) { return 0.0f; };
@@ -272,7 +297,7 @@ RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& sha
   }
 
   for (const Marker& m : markers) {
-    const RoadPiece& p = pieces[static_cast<std::size_t>(m.piece)];
+    const RoadPiece p = sensible(pieces[static_cast<std::size_t>(m.piece)]);
     Placement pl;
     pl.piece = m.piece;
     if (p.kind == PieceKind::Zone) {

@@ -24,7 +24,7 @@ enum class PieceKind {
                // the whole flight: keep landings within a few metres of the lip's height
   Gap,         // `length` metres with no road, landing `climb` metres higher
   Lift,        // a moving platform `length` long at the road's height, lifting the bus `climb` metres
-  Checkpoint,  // `object` placed here on the road
+  Checkpoint,  // `object` placed here on the road, stretched across to the road's width
   Place,       // `object` placed `ahead` metres on, `offset` metres to the right, turned by `turn`
   Zone,        // `object` laid over the next `length` metres; the autopilot keeps below `speed` in it
   Barriers,    // barriers on `side` from here on
@@ -48,6 +48,7 @@ struct RoadPiece {
   float ahead = 0.0f;   // metres along the road
   float turn = 0.0f;    // degrees added to the road's heading
   RoadSide side = RoadSide::Both;
+  bool fit = false;     // place: stretch the object across to the road's width (a finish gate)
   Ref<SceneObject> object;
   static void describe(TypeBuilder<RoadPiece>& t);
 };
@@ -128,8 +129,10 @@ struct RoadShape {
 // of each other's height (a bridge over the road is fine).
 std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom = 7.0f);
 
-// Lays the centre line out. Pieces with nonsense values (negative lengths, a zero radius) are
-// read as the nearest sensible ones; a marker with nothing to place is still recorded.
+// Lays the centre line out. Pieces with nonsense values (negative or endless lengths, a zero
+// radius, heights beyond a few hundred metres, numbers that are not numbers) are read as the
+// nearest sensible ones, and no piece is laid once a road has 200,000 samples; a marker
+// with nothing to place is still recorded.
 RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& shape);
 
 }  // namespace bd

@@ -1,13 +1,21 @@
 #include "platform/road/road_scenery.h"
 
+#include "platform/road/road_mesh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace bd {
 
 namespace {
 
+
+// Bounds on what one scenery entry may ask for (a level's file is data, not a promise).
+constexpr int kMaxAreaItems = 2000;
+constexpr float kMaxMargin = 2000.0f;  // metres of ground beyond the road's bounds
+constexpr long kMaxTiles = 250000;
 
 // A small seeded generator: the same seed always grows the same scenery.
 class Dice {
@@ -32,36 +40,50 @@ Vec3 flatRight(float yawDeg) {
 }
 
 // Keeps scenery off the road: the horizontal distance from a point to the nearest point of the
-// centre line (gaps included, so nothing stands in a jump's flight).
+// centre line (gaps included, so nothing stands in a jump's flight). The centre line's samples are
+// kept in a grid so a question looks only at the samples nearby.
 class RoadClearance {
  public:
   explicit RoadClearance(const RoadLayout& layout) {
-    for (const RoadSample& x : layout.samples) m_points.push_back({x.position.x, x.position.z, x.width * 0.5f, x.position.y});
+    for (const RoadSample& x : layout.samples) {
+      const Point p{x.position.x, x.position.z, x.width * 0.5f, x.position.y};
+      m_grid[key(cellOf(p.x), cellOf(p.z))].push_back(p);
+      m_widest = std::max(m_widest, p.half);
+    }
   }
   // True when a footprint of `radius` at p keeps `margin` metres clear of the road's edges.
-  bool clear(const Vec3& p, float radius, float margin) const {
-    for (const Point& q : m_points) {
-      const float dx = p.x - q.x, dz = p.z - q.z;
-      const float need = q.half + radius + margin;
-      if (dx * dx + dz * dz < need * need) return false;
-    }
-    return true;
-  }
+  bool clear(const Vec3& p, float radius, float margin) const { return clearOf(p, radius, margin, false); }
   // Same in three dimensions (clouds and islands may pass far under the road).
-  bool clear3d(const Vec3& p, float radius, float margin) const {
-    for (const Point& q : m_points) {
-      const float dx = p.x - q.x, dz = p.z - q.z, dy = p.y - q.y;
-      const float need = q.half + radius + margin;
-      if (dx * dx + dz * dz + dy * dy < need * need) return false;
-    }
-    return true;
-  }
+  bool clear3d(const Vec3& p, float radius, float margin) const { return clearOf(p, radius, margin, true); }
 
  private:
   struct Point {
     float x, z, half, y;
   };
-  std::vector<Point> m_points;
+  static constexpr float kCell = 32.0f;  // metres
+  static long long cellOf(float v) { return static_cast<long long>(std::floor(v / kCell)); }
+  static long long key(long long cx, long long cz) { return cx * 73856093LL ^ cz * 19349663LL; }
+
+  bool clearOf(const Vec3& p, float radius, float margin, bool in3d) const {
+    const float reach = m_widest + radius + margin;
+    const long long span = static_cast<long long>(std::ceil(reach / kCell));
+    if (span > 64) return false;  // nothing that large stands beside a road
+    const long long cx = cellOf(p.x), cz = cellOf(p.z);
+    for (long long i = cx - span; i <= cx + span; ++i)
+      for (long long j = cz - span; j <= cz + span; ++j) {
+        auto it = m_grid.find(key(i, j));
+        if (it == m_grid.end()) continue;
+        for (const Point& q : it->second) {
+          const float dx = p.x - q.x, dz = p.z - q.z, dy = in3d ? p.y - q.y : 0.0f;
+          const float need = q.half + radius + margin;
+          if (dx * dx + dz * dz + dy * dy < need * need) return false;
+        }
+      }
+    return true;
+  }
+
+  std::unordered_map<long long, std::vector<Point>> m_grid;
+  float m_widest = 0.0f;
 };
 
 struct Bounds {
@@ -80,85 +102,122 @@ Bounds boundsOf(const RoadLayout& layout) {
   return b;
 }
 
-void addBuilding(SceneryMeshes& out, Dice& dice, const Vec3& base, const Vec3& size, float yaw, float lit) {
-  const int wall = dice.pick(3);
-  out.parts[static_cast<std::size_t>(wall)].block(base, size, yaw, 0.125f);
-  MeshParts probe;
-  probe.block(base, size, yaw);
-  appendTriangles(out.solid, probe.data());
-  // Rows of windows on all four faces, a hand's breadth in front of the wall.
-  const float floorH = 3.2f, colW = 2.6f, winW = 1.4f, winH = 1.8f, proud = 0.06f;
-  const Vec3 f(std::sin(yaw * kDegToRad), 0.0f, std::cos(yaw * kDegToRad)), r = flatRight(yaw);
-  for (int face = 0; face < 4; ++face) {
-    const Vec3 n = face == 0 ? f : face == 1 ? -f : face == 2 ? r : -r;   // out of the face
-    const Vec3 along = face == 0 ? r : face == 1 ? -r : face == 2 ? -f : f;  // left to right seen from outside
-    const float faceW = face < 2 ? size.x : size.z, faceD = face < 2 ? size.z : size.x;
-    const int cols = std::max(1, static_cast<int>((faceW - 1.5f) / colW));
-    const int floors = std::max(1, static_cast<int>((size.y - 2.5f) / floorH));
-    const Vec3 faceCentre = base + n * (faceD * 0.5f + proud);
-    for (int fl = 0; fl < floors; ++fl) {
-      const float y0 = 2.0f + static_cast<float>(fl) * floorH;
-      for (int c = 0; c < cols; ++c) {
-        const float x = (static_cast<float>(c) - (static_cast<float>(cols) - 1.0f) * 0.5f) * colW;
-        const Vec3 lo = faceCentre + along * (x - winW * 0.5f) + Vec3(0, y0, 0);
-        const Vec3 hi = faceCentre + along * (x + winW * 0.5f) + Vec3(0, y0, 0);
-        MeshParts& part = out.parts[dice.unit() < lit ? 3 : 4];
-        part.quad(lo, hi, hi + Vec3(0, winH, 0), lo + Vec3(0, winH, 0));
-      }
+// The four quarters of the facade atlas (see generated_art.h), one wall colour each.
+Vec2 facadeQuarter(int q) { return {(q % 2) * 0.5f, q < 2 ? 0.5f : 0.0f}; }
+constexpr float kFacadeTileWide = 10.4f, kFacadeTileHigh = 12.8f;  // metres of wall per quarter
+
+// One wall: tiles of the quarter, so windows keep their size whatever the wall's.
+void addFacade(MeshParts& m, const Vec3& bottomLeft, const Vec3& along, float width, float height, const Vec2& q) {
+  const Vec3 up(0, 1, 0);
+  for (float y = 0.0f; y < height - 0.01f; y += kFacadeTileHigh) {
+    const float h = std::min(kFacadeTileHigh, height - y);
+    for (float x = 0.0f; x < width - 0.01f; x += kFacadeTileWide) {
+      const float w = std::min(kFacadeTileWide, width - x);
+      const Vec3 a = bottomLeft + along * x + up * y;
+      const float u1 = w / kFacadeTileWide * 0.5f, v1 = h / kFacadeTileHigh * 0.5f;
+      m.quad(a, a + along * w, a + along * w + up * h, a + up * h, q, q + Vec2(u1, 0), q + Vec2(u1, v1), q + Vec2(0, v1));
     }
   }
 }
 
-void addTree(SceneryMeshes& out, Dice& dice, const Vec3& base, float scale) {
+void addBuilding(SceneryMeshes& out, std::vector<MeshParts>& parts, Dice& dice, const Vec3& base, const Vec3& size,
+                 float yaw) {
+  const Vec2 q = facadeQuarter(dice.pick(4));
+  const Vec3 f(std::sin(yaw * kDegToRad), 0.0f, std::cos(yaw * kDegToRad)), r = flatRight(yaw);
+  const Vec3 hx = r * (size.x * 0.5f), hz = f * (size.z * 0.5f);
+  MeshParts& m = parts[0];
+  // Each wall from its left corner as seen from outside, going right.
+  addFacade(m, base + hz - hx, r, size.x, size.y, q);   // the face towards +f
+  addFacade(m, base - hz + hx, -r, size.x, size.y, q);  // towards -f
+  addFacade(m, base + hx + hz, -f, size.z, size.y, q);  // towards +r
+  addFacade(m, base - hx - hz, f, size.z, size.y, q);   // towards -r
+  // The roof in the wall's own colour (a corner of the quarter with no window in it).
+  const Vec2 wall = q + Vec2(0.0125f, 0.4875f);
+  const Vec3 top(0, size.y, 0);
+  m.quad(base - hx + hz + top, base + hx + hz + top, base + hx - hz + top, base - hx - hz + top, wall, wall, wall, wall);
+  MeshParts probe;
+  probe.block(base, size, yaw);
+  appendTriangles(out.solid, probe.data());
+}
+
+// The trees' atlas: leaves on the left half, bark on the right.
+const Vec2 kLeaves(0.0f, 0.0f), kBark(0.5f, 0.0f), kHalf(0.5f, 1.0f);
+
+void addTree(SceneryMeshes& out, std::vector<MeshParts>& parts, Dice& dice, const Vec3& base, float scale) {
+  MeshParts& m = parts[0];
   const float trunkH = dice.range(1.8f, 2.8f) * scale, trunkR = 0.3f * scale;
-  out.parts[1].cylinder(base, trunkR, trunkH + 0.5f * scale, 6);
+  m.setUvWindow(kBark, kHalf);
+  m.cylinder(base, trunkR, trunkH + 0.5f * scale, 4);
+  m.setUvWindow(kLeaves, kHalf);
+  const Vec3 crown = base + Vec3(0, trunkH, 0);
+  if (dice.unit() < 0.5f) {
+    m.cone(crown - Vec3(0, 0.3f * scale, 0), dice.range(1.8f, 2.6f) * scale, dice.range(4.5f, 7.0f) * scale, 6);
+  } else {
+    const float r = dice.range(1.8f, 2.8f) * scale;
+    m.ellipsoid(crown + Vec3(0, r * 0.8f, 0), {r, r * 0.9f, r}, 6, 3);
+  }
+  m.setUvWindow({0, 0}, {1, 1});
   MeshParts probe;
   probe.block(base, {trunkR * 2, trunkH, trunkR * 2});
   appendTriangles(out.solid, probe.data());
-  const Vec3 crown = base + Vec3(0, trunkH, 0);
-  if (dice.unit() < 0.5f) {
-    out.parts[0].cone(crown - Vec3(0, 0.3f * scale, 0), dice.range(1.8f, 2.6f) * scale, dice.range(4.5f, 7.0f) * scale, 8);
-  } else {
-    const float r = dice.range(1.8f, 2.8f) * scale;
-    out.parts[0].ellipsoid(crown + Vec3(0, r * 0.8f, 0), {r, r * 0.9f, r}, 8, 6);
-  }
 }
 
-void addLamp(SceneryMeshes& out, const RoadSample& x, int side, float barrierOut) {
+// The lamps' atlas: the post on the left half, the head on the right.
+const Vec2 kPost(0.1f, 0.1f), kHead(0.6f, 0.1f), kLampPart(0.3f, 0.8f);
+
+void addLamp(SceneryMeshes& out, std::vector<MeshParts>& parts, const RoadSample& x, int side, float barrierOut) {
+  MeshParts& m = parts[0];
   const float lateral = static_cast<float>(side) * (x.width * 0.5f + barrierOut);
   const Vec3 foot = x.at(lateral, 0.0f);
   const float h = 7.0f;
-  out.parts[0].cylinder(foot, 0.12f, h, 6);
+  m.setUvWindow(kPost, kLampPart);
+  m.cylinder(foot, 0.12f, h, 5);
   const Vec3 inward = flatRight(x.yaw) * static_cast<float>(-side);
-  out.parts[0].box(foot + Vec3(0, h - 0.1f, 0) + inward * 1.0f, {0.12f, 0.12f, 2.0f}, x.yaw + 90.0f);
-  out.parts[1].box(foot + Vec3(0, h - 0.3f, 0) + inward * 1.9f, {0.9f, 0.22f, 0.55f}, x.yaw);
+  m.box(foot + Vec3(0, h - 0.1f, 0) + inward * 1.0f, {0.12f, 0.12f, 2.0f}, x.yaw + 90.0f);
+  m.setUvWindow(kHead, kLampPart);
+  m.box(foot + Vec3(0, h - 0.3f, 0) + inward * 1.9f, {0.9f, 0.22f, 0.55f}, x.yaw);
+  m.setUvWindow({0, 0}, {1, 1});
   MeshParts probe;
   probe.block(foot, {0.3f, h, 0.3f}, x.yaw);
   appendTriangles(out.solid, probe.data());
-  // The pool of light on the road under the head.
-  const float c = lateral - static_cast<float>(side) * 1.9f, r = 3.6f;
-  const Vec3 fwd = x.flatForward();
-  const Vec3 centre = x.at(std::clamp(c, -x.width * 0.5f + r, x.width * 0.5f - r), 0.07f);
-  const Vec3 rr = x.right() * r, ff = fwd * r;
-  out.parts[2].quad(centre - rr - ff, centre - rr + ff, centre + rr + ff, centre + rr - ff);
 }
 
-void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY, SceneryMeshes& out, Dice& dice) {
+// The pool of light on the road under a lamp's head.
+void addPool(std::vector<MeshParts>& parts, const RoadSample& x, int side, float barrierOut) {
+  const float lateral = static_cast<float>(side) * (x.width * 0.5f + barrierOut);
+  const float c = lateral - static_cast<float>(side) * 1.9f, r = 3.6f;
+  const Vec3 centre = x.at(std::clamp(c, -x.width * 0.5f + r, x.width * 0.5f - r), 0.07f);
+  const Vec3 rr = x.right() * r, ff = x.flatForward() * r;
+  parts[0].quad(centre - rr - ff, centre - rr + ff, centre + rr + ff, centre + rr - ff);
+}
+
+std::vector<MeshParts>& chunkAt(SceneryMeshes& out, float s, std::size_t parts) {
+  const auto c = static_cast<std::size_t>(std::max(0.0f, s) / kSceneryChunkMetres);
+  while (out.chunks.size() <= c) out.chunks.emplace_back(parts);
+  return out.chunks[c];
+}
+
+void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY, SceneryMeshes& out, Dice& dice,
+               std::size_t partCount) {
   const RoadClearance clearance(layout);
   const float end = plan.to > 0.0f ? std::min(plan.to, layout.length()) : layout.length();
   const float step = std::max(plan.spacing, 2.0f);
   int alternate = 0;
-  for (float s = plan.from; s <= end; s += step) {
-    const RoadSample x = layout.sampleAt(s + (plan.kind == SceneryKind::Lamps ? 0.0f : dice.range(-0.2f, 0.2f) * step));
+  int stations = 0;
+  for (float s = std::max(plan.from, 0.0f); s <= end && stations < kMaxAreaItems * 5; s += step, ++stations) {
+    const bool lamps = plan.kind == SceneryKind::Lamps || plan.kind == SceneryKind::Pools;
+    const RoadSample x = layout.sampleAt(s + (lamps ? 0.0f : dice.range(-0.2f, 0.2f) * step));
+    std::vector<MeshParts>& parts = chunkAt(out, x.s, partCount);
     for (int side = -1; side <= 1; side += 2) {
       if (plan.side == RoadSide::Left && side > 0) continue;
       if (plan.side == RoadSide::Right && side < 0) continue;
       if (plan.side == RoadSide::None) continue;
-      if (plan.kind == SceneryKind::Lamps) {
+      if (lamps) {
         // Lamps take turns from side to side when both are asked for.
         if (plan.side == RoadSide::Both && ((alternate & 1) == 0) != (side < 0)) continue;
         if (x.surface != Surface::Road) continue;
-        addLamp(out, x, side, plan.offset);
+        if (plan.kind == SceneryKind::Lamps) addLamp(out, parts, x, side, plan.offset);
+        else addPool(parts, x, side, plan.offset);
         continue;
       }
       const Vec3 r = flatRight(x.yaw) * static_cast<float>(side);
@@ -168,14 +227,14 @@ void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY,
           const float lateral = x.width * 0.5f + plan.offset + dice.unit() * plan.spread + size.z * 0.5f;
           const Vec3 base(x.position.x + r.x * lateral, groundY, x.position.z + r.z * lateral);
           if (!clearance.clear(base, std::max(size.x, size.z) * 0.72f, plan.offset * 0.5f + 1.0f)) break;
-          addBuilding(out, dice, base, size, x.yaw, plan.lit);
+          addBuilding(out, parts, dice, base, size, x.yaw);
           break;
         }
         case SceneryKind::Trees: {
           const float lateral = x.width * 0.5f + plan.offset + dice.unit() * plan.spread;
           const Vec3 base(x.position.x + r.x * lateral, groundY, x.position.z + r.z * lateral);
           if (!clearance.clear(base, 2.5f * plan.scale, 2.0f)) break;
-          addTree(out, dice, base, plan.scale);
+          addTree(out, parts, dice, base, plan.scale);
           break;
         }
         case SceneryKind::Rocks: {
@@ -184,8 +243,8 @@ void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY,
           const Vec3 c = Vec3(x.position.x, x.position.y, x.position.z) + r * lateral +
                          Vec3(0, dice.range(-1.0f, 1.0f) * plan.height, 0);
           if (!clearance.clear3d(c, rad, 3.0f)) break;
-          out.parts[static_cast<std::size_t>(dice.pick(plan.looks))].ellipsoid(
-              c, {rad, rad * dice.range(0.5f, 0.9f), rad * dice.range(0.7f, 1.1f)}, 7, 5);
+          parts[static_cast<std::size_t>(dice.pick(plan.looks))].ellipsoid(
+              c, {rad, rad * dice.range(0.5f, 0.9f), rad * dice.range(0.7f, 1.1f)}, 6, 4);
           break;
         }
         default:
@@ -196,26 +255,29 @@ void alongRoad(const RoadLayout& layout, const SceneryPlan& plan, float groundY,
   }
 }
 
-void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, SceneryMeshes& out, Dice& dice) {
+void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, SceneryMeshes& out, Dice& dice,
+            std::size_t partCount) {
   const RoadClearance clearance(layout);
+  std::vector<MeshParts>& parts = chunkAt(out, 0.0f, partCount);
   const Bounds b = boundsOf(layout);
   const Vec3 centre = b.centre();
-  for (int i = 0; i < plan.count; ++i) {
+  const int count = std::clamp(plan.count, 0, kMaxAreaItems);
+  for (int i = 0; i < count; ++i) {
     switch (plan.kind) {
       case SceneryKind::Planets: {
         const float a = dice.unit() * kFullTurn, d = b.radius() + plan.offset + dice.unit() * plan.spread;
         const float r = dice.range(15.0f, 45.0f) * plan.scale;
         const Vec3 c(centre.x + std::sin(a) * d, plan.height + dice.unit() * plan.height * 0.6f, centre.z + std::cos(a) * d);
-        out.parts[static_cast<std::size_t>(dice.pick(plan.looks))].sphere(c, r, 20, 12);
+        parts[static_cast<std::size_t>(dice.pick(plan.looks))].sphere(c, r, 16, 10);
         break;
       }
       case SceneryKind::Mountains: {
-        const float a = (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(std::max(plan.count, 1)) * kFullTurn;
+        const float a = (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(std::max(count, 1)) * kFullTurn;
         const float d = b.radius() + plan.offset + dice.unit() * plan.spread;
         const float r = dice.range(500.0f, 1200.0f) * plan.scale, h = dice.range(350.0f, 900.0f) * plan.scale;
         const Vec3 base(centre.x + std::sin(a) * d, groundY - 10.0f, centre.z + std::cos(a) * d);
-        out.parts[0].cone(base, r, h, 9);
-        out.parts[1].cone(base + Vec3(0, h * 0.72f, 0), r * 0.29f, h * 0.28f + 1.0f, 9);
+        parts[0].cone(base, r, h, 9);
+        parts[1].cone(base + Vec3(0, h * 0.72f, 0), r * 0.29f, h * 0.28f + 1.0f, 9);
         break;
       }
       case SceneryKind::Clouds:
@@ -226,23 +288,24 @@ void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, Sc
         if (plan.kind == SceneryKind::Clouds) {
           const float r = dice.range(10.0f, 22.0f) * plan.scale;
           if (!clearance.clear3d(c, r * 1.8f, 10.0f)) break;
-          MeshParts& part = out.parts[static_cast<std::size_t>(dice.pick(plan.looks))];
+          MeshParts& part = parts[static_cast<std::size_t>(dice.pick(plan.looks))];
           const int puffs = 3 + dice.pick(3);
           for (int k = 0; k < puffs; ++k) {
             const Vec3 o(dice.range(-1.2f, 1.2f) * r, dice.range(-0.15f, 0.25f) * r, dice.range(-0.8f, 0.8f) * r);
             const float pr = r * dice.range(0.55f, 0.9f);
-            part.ellipsoid(c + o, {pr, pr * 0.45f, pr * 0.8f}, 10, 6);
+            part.ellipsoid(c + o, {pr, pr * 0.45f, pr * 0.8f}, 7, 4);
           }
         } else {
           const float r = dice.range(12.0f, 30.0f) * plan.scale;
           if (!clearance.clear3d(c, r * 1.2f, 15.0f)) break;
-          out.parts[0].cylinder(c - Vec3(0, 5.0f, 0), r, 5.0f, 12);
-          out.parts[0].cone(c - Vec3(0, 5.0f, 0), r * 0.75f, -r * 0.9f, 10);
-          out.parts[1].cylinder(c, r * 1.03f, 0.8f, 12);
+          parts[0].cylinder(c - Vec3(0, 5.0f, 0), r, 5.0f, 10);
+          parts[0].cone(c - Vec3(0, 5.0f, 0), r * 0.75f, -r * 0.9f, 8);
+          parts[1].cylinder(c, r * 1.03f, 0.8f, 10);
+          parts[2].setUvWindow(kLeaves, kHalf);  // the trees' atlas
           const int trees = 1 + dice.pick(4);
           for (int k = 0; k < trees; ++k) {
             const float a = dice.unit() * kFullTurn, d = dice.unit() * r * 0.7f;
-            out.parts[2].cone(c + Vec3(std::sin(a) * d, 0.8f, std::cos(a) * d), dice.range(1.5f, 2.6f), dice.range(4.0f, 7.0f), 7);
+            parts[2].cone(c + Vec3(std::sin(a) * d, 0.8f, std::cos(a) * d), dice.range(1.5f, 2.6f), dice.range(4.0f, 7.0f), 6);
           }
         }
         break;
@@ -257,9 +320,10 @@ void inArea(const RoadLayout& layout, const SceneryPlan& plan, float groundY, Sc
 
 int sceneryPartCount(SceneryKind kind) {
   switch (kind) {
-    case SceneryKind::Buildings: return 5;
-    case SceneryKind::Trees: return 2;
-    case SceneryKind::Lamps: return 3;
+    case SceneryKind::Buildings: return 1;
+    case SceneryKind::Trees: return 1;
+    case SceneryKind::Lamps: return 1;
+    case SceneryKind::Pools: return 1;
     case SceneryKind::Mountains: return 2;
     case SceneryKind::Islands: return 3;
     default: return 1;  // one per look: see SceneryPlan::looks
@@ -269,12 +333,12 @@ int sceneryPartCount(SceneryKind kind) {
 SceneryMeshes growScenery(const RoadLayout& layout, const SceneryPlan& plan, float groundY) {
   SceneryMeshes out;
   const bool perLook = plan.kind == SceneryKind::Planets || plan.kind == SceneryKind::Rocks || plan.kind == SceneryKind::Clouds;
-  out.parts.resize(static_cast<std::size_t>(perLook ? std::max(plan.looks, 1) : sceneryPartCount(plan.kind)));
+  const auto parts = static_cast<std::size_t>(perLook ? std::max(plan.looks, 1) : sceneryPartCount(plan.kind));
   Dice dice(plan.seed);
   const bool area = plan.kind == SceneryKind::Planets || plan.kind == SceneryKind::Mountains ||
                     plan.kind == SceneryKind::Clouds || plan.kind == SceneryKind::Islands;
-  if (area) inArea(layout, plan, groundY, out, dice);
-  else alongRoad(layout, plan, groundY, out, dice);
+  if (area) inArea(layout, plan, groundY, out, dice, parts);
+  else alongRoad(layout, plan, groundY, out, dice, parts);
   return out;
 }
 
@@ -282,10 +346,14 @@ GroundMeshes growGround(const RoadLayout& layout, const GroundPlan& plan) {
   GroundMeshes out;
   if (layout.samples.empty()) return out;
   const Bounds b = boundsOf(layout);
-  const float tile = std::max(plan.tile, 2.0f);
-  const float x0 = std::floor((b.lo.x - plan.margin) / tile) * tile, z0 = std::floor((b.lo.z - plan.margin) / tile) * tile;
-  const int nx = static_cast<int>(std::ceil((b.hi.x + plan.margin - x0) / tile));
-  const int nz = static_cast<int>(std::ceil((b.hi.z + plan.margin - z0) / tile));
+  const float margin = std::isfinite(plan.margin) ? std::clamp(plan.margin, 0.0f, kMaxMargin) : 0.0f;
+  float tile = std::isfinite(plan.tile) ? std::max(plan.tile, 2.0f) : 20.0f;
+  // A huge road gets bigger tiles rather than more of them.
+  const float spanX = b.hi.x - b.lo.x + 2 * margin, spanZ = b.hi.z - b.lo.z + 2 * margin;
+  tile = std::max(tile, std::sqrt(spanX * spanZ / static_cast<float>(kMaxTiles)));
+  const float x0 = std::floor((b.lo.x - margin) / tile) * tile, z0 = std::floor((b.lo.z - margin) / tile) * tile;
+  const int nx = static_cast<int>(std::ceil((b.hi.x + margin - x0) / tile));
+  const int nz = static_cast<int>(std::ceil((b.hi.z + margin - z0) / tile));
   // Tiles under a gap in the road (a jump's flight) are cut out: a canyon.
   std::vector<Vec2> gapPoints;
   for (std::size_t i = 1; i < layout.samples.size(); ++i) {

@@ -1,8 +1,11 @@
 #pragma once
-// Scenery grown around a laid-out road, merged into one mesh per material so that a whole level's
-// dressing costs a handful of draws: buildings with rows of windows, trees, street lamps with the
-// pools of light under them, planets and drifting rocks, far mountains, clouds and floating
-// islands; and the ground under the road with a canyon wherever the road jumps a gap.
+// Scenery grown around a laid-out road, merged into one mesh per material and per stretch of a few
+// hundred metres of road (so a level's dressing costs a handful of draws, and what is out of view
+// or far from the shadows is left out): buildings with rows of windows, trees, street lamps with
+// the pools of light under them, planets and drifting rocks, far mountains, clouds and floating
+// islands; and the ground under the road with a canyon wherever the road jumps a gap. Buildings,
+// trees and lamps are drawn from atlases (see generated_art.h): one material each, the windows,
+// bark and lamp heads painted in.
 //
 // Every kind is seeded, so the same road always grows the same scenery. Nothing is put on the
 // road: a candidate too close to any part of the centre line is dropped.
@@ -14,10 +17,11 @@
 namespace bd {
 
 enum class SceneryKind {
-  Buildings,  // blocks beside the road; parts: walls, lit windows, dark windows (the last two in a
-              // share given by `lit`)
-  Trees,      // parts: leaves, trunks
-  Lamps,      // street lamps on the road's edges; parts: posts, lamp heads, pools of light on the road
+  Buildings,  // blocks beside the road; parts: the walls with their windows (a facade atlas)
+  Trees,      // parts: the trees (a leaves-and-bark atlas)
+  Lamps,      // street lamps on the road's edges; parts: the lamps (a post-and-head atlas)
+  Pools,      // the pools of light the same lamps throw on the road (lamps and pools of the same
+              // spacing, side and stretch of road stand together); parts: the pools
   Planets,    // spheres high around the road; parts: one per look, chosen at random
   Rocks,      // lumps drifting beside and below the road; parts: one per look
   Mountains,  // far peaks in a ring round the road; parts: rock, snow caps
@@ -40,14 +44,17 @@ struct SceneryPlan {
   float spread = 12.0f;
   float height = 0.0f;
   float scale = 1.0f;
-  float lit = 0.6f;  // buildings: share of windows lit
   int looks = 1;     // planets, rocks, clouds: how many looks to choose from
   int seed = 1;
 };
 
+// Along-road scenery is cut into chunks of this many metres of road.
+inline constexpr float kSceneryChunkMetres = 400.0f;
+
 struct SceneryMeshes {
-  std::vector<MeshParts> parts;  // one per part of the kind, in the order listed above
-  MeshData solid;                // what stands on the ground and can be hit (walls, trunks, posts)
+  // chunks[c][k]: part k (in the order listed above) of the scenery in chunk c.
+  std::vector<std::vector<MeshParts>> chunks;
+  MeshData solid;  // what stands on the ground and can be hit (walls, trunks, posts)
 };
 
 // `groundY` is the height buildings and trees stand at (road space).

@@ -110,8 +110,6 @@ void onFatalSignal(int sig, siginfo_t*, void*) {
 
 std::function<bool()> CrashReporter::consent;
 
-const char* CrashReporter::version() { return BD_VERSION; }
-
 std::filesystem::path CrashReporter::reportFolder(const std::filesystem::path& dataDir) { return dataDir / "crashes"; }
 
 void CrashReporter::install(const std::filesystem::path& dataDir) {
@@ -138,8 +136,6 @@ void CrashReporter::install(const std::filesystem::path& dataDir) {
   if (Scene* s = SceneManager::get().activeScene()) noteScene(s->name());
   SceneManager::get().addActivationHook([](Scene& s) { noteScene(s.name()); });
 }
-
-bool CrashReporter::installed() { return g_installed; }
 
 void CrashReporter::noteScene(std::string_view name) {
   const std::size_t n = std::min(name.size(), sizeof g_scene - 1);

@@ -17,10 +17,8 @@ class CrashReporter {
  public:
   // Installs the handlers once; reports go under `dataDir`. Later calls only move the folder.
   static void install(const std::filesystem::path& dataDir);
-  static bool installed();
   // The scene name written into a report (kept in a fixed buffer; longer names are cut).
   static void noteScene(std::string_view name);
-  static const char* version();
 
   static std::filesystem::path reportFolder(const std::filesystem::path& dataDir);
   // Reports of earlier runs waiting in the folder, oldest first.

@@ -2,11 +2,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
+#include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/net/web_request.h"
 #include "platform/services/services_address.h"
 
-#include <chrono>
 #include <curl/curl.h>
 #include <fstream>
 #include <random>
@@ -21,10 +21,6 @@ constexpr std::size_t kMaxPollBytes = 256u << 10;
 std::string stringMember(const Json& j, const char* key) {
   const auto it = j.find(key);
   return (it != j.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-double realSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string randomToken() {
@@ -122,10 +118,13 @@ void PushService::announceToken() {
 
 void PushService::subscribeToTopic(const std::string& topic) {
   ++m_topicRequests;
-  m_topics.insert(topic);
+  if (!m_topics.insert(topic).second) return;
+  // What the server already holds for the new topic is news to this device: ask again from the
+  // server's first message, at once (messages already handed over are not handed over twice).
+  ++m_topicsVersion;
+  m_lastId = 0;
+  m_lastPoll = kNeverPolled;
 }
-
-std::set<std::string> PushService::topics() const { return m_topics; }
 
 void PushService::deliver(PushMessage message) {
   const int generation = m_generation;
@@ -150,9 +149,18 @@ void PushService::scheduleTick() {
 }
 
 void PushService::tick() {
-  const double now = realSeconds();
-  if (!m_requestOut && now - m_lastPoll >= pollSeconds && ServicesAddress::reachable()) {
+  // Paced by the runtime's real-time clock, which counts frames in a headless run: a run stepped
+  // faster than the wall clock polls as often per frame as a played one.
+  const double now = Time::realtimeSinceStartup();
+  const bool due = now - m_lastPoll >= pollSeconds || now < m_lastPoll;
+  if (!m_requestOut && due && ServicesAddress::reachable()) {
     m_lastPoll = now;
+    const std::string server = ServicesAddress::base();
+    if (server != m_pollServer) {  // another server numbers its messages afresh
+      m_pollServer = server;
+      m_lastId = 0;
+      m_delivered.clear();
+    }
     std::string topics;
     for (const std::string& t : m_topics) topics += (topics.empty() ? "" : ",") + t;
     const std::string url = ServicesAddress::resolve("push/poll?token=" + urlEncode(token()) +
@@ -160,17 +168,21 @@ void PushService::tick() {
     m_requestOut = true;
     auto r = WebRequest::get(url, WebLimits{kMaxPollBytes, 10.0, 5.0});
     const int generation = m_generation;
-    r->whenDone = [generation](WebResult& done) {
+    const int topicsVersion = m_topicsVersion;
+    r->whenDone = [generation, topicsVersion, server](WebResult& done) {
       PushService& s = PushService::get();
       if (s.m_generation != generation) return;
       s.m_requestOut = false;
-      if (!done.networkError && !done.serverError) s.readPoll(done.text());
+      if (done.networkError || done.serverError || server != s.m_pollServer) return;
+      // An answer for fewer topics than the device now has must not move the cursor past the
+      // messages of the new ones.
+      s.readPoll(done.text(), topicsVersion == s.m_topicsVersion);
     };
   }
   scheduleTick();
 }
 
-void PushService::readPoll(const std::string& text) {
+void PushService::readPoll(const std::string& text, bool moveCursor) {
   const Json doc = Json::parse(text, nullptr, false);
   const auto list = doc.is_object() ? doc.find("messages") : doc.end();
   if (!doc.is_object() || list == doc.end() || !list->is_array()) {
@@ -179,8 +191,10 @@ void PushService::readPoll(const std::string& text) {
   }
   for (const Json& m : *list) {
     const auto id = m.is_object() ? m.find("id") : m.end();
-    if (id == m.end() || !id->is_number_integer() || id->get<long long>() <= m_lastId) continue;
-    m_lastId = id->get<long long>();
+    if (id == m.end() || !id->is_number_integer()) continue;
+    const long long n = id->get<long long>();
+    if (moveCursor) m_lastId = std::max(m_lastId, n);
+    if (!m_delivered.insert(n).second) continue;
     ++m_fromServer;
     messageReceived.fire(kSender, pushMessageFromJson(m));
   }
@@ -195,8 +209,11 @@ void PushService::resetForTests() {
   m_topicRequests = 0;
   m_polling = false;
   m_requestOut = false;
-  m_lastPoll = -1e9;
+  m_lastPoll = kNeverPolled;
   m_lastId = 0;
+  m_delivered.clear();
+  m_pollServer.clear();
+  m_topicsVersion = 0;
   m_fromServer = 0;
   pollSeconds = 1.0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The push-message service. A desktop has no push service of its own, so messages come from the
-// services server (polled while a server is set: the request runs on a net worker, its answer is
-// read on the main thread) and from the driver; each reaches the handlers on the main thread. The device's registration token is made once and kept
+// services server (polled once a second of the runtime's real time while a server is set: the
+// request runs on a net worker, its answer is read on the main thread) and from the driver; each
+// reaches the handlers on the main thread. The device's registration token is made once and kept
 // in the data folder (push_token); every token-received subscription hears it once it is known.
-// Topic subscriptions decide which of the server's topic messages this device receives.
+// Topic subscriptions decide which of the server's topic messages this device receives; a new
+// topic brings the messages the server already holds for it.
 //
 // The server answers GET /push/poll?token=T&after=N&topics=A,B with
 //   { "messages": [ { "id": 1, "from": "/topics/all", "notification": { "title": "...",
@@ -60,10 +62,8 @@ class PushService {
   void unsubscribeToken(T* owner, void (T::*method)(std::string, std::string)) {
     removeTokenHandler(detail::keyOf(owner, method));
   }
-  std::size_t tokenHandlerCount() const { return m_tokenHandlers.size(); }
 
   void subscribeToTopic(const std::string& topic);
-  std::set<std::string> topics() const;
   int topicRequests() const { return m_topicRequests; }
 
   // The device's registration token (made and kept on first use).
@@ -72,9 +72,8 @@ class PushService {
   void deliver(PushMessage message);
 
   // Starts polling the services server (idempotent): one request at a time, `pollSeconds` of
-  // real time apart.
+  // the runtime's real time apart.
   void startPolling();
-  bool polling() const { return m_polling; }
   double pollSeconds = 1.0;
   int messagesFromServer() const { return m_fromServer; }
 
@@ -96,15 +95,19 @@ class PushService {
   std::vector<TokenHandler> m_tokenHandlers;
   void scheduleTick();
   void tick();
-  void readPoll(const std::string& text);
+  void readPoll(const std::string& text, bool moveCursor);
 
   std::string m_token;
   std::set<std::string> m_topics;
   int m_topicRequests = 0;
   bool m_polling = false;
   bool m_requestOut = false;
-  double m_lastPoll = -1e9;
-  long long m_lastId = 0;
+  static constexpr double kNeverPolled = -1e9;
+  double m_lastPoll = kNeverPolled;  // seconds of the runtime's real time
+  std::string m_pollServer;          // the server the cursor and the ids below belong to
+  long long m_lastId = 0;            // the server's messages up to this one have been seen
+  std::set<long long> m_delivered;   // ids handed to the handlers
+  int m_topicsVersion = 0;           // changes with every new topic
   int m_fromServer = 0;
   int m_generation = 0;
 };

@@ -5,11 +5,6 @@
 #include "platform/services/crash_reporter.h"
 #include "platform/services/push_service.h"
 
-#include <nlohmann/json.hpp>
-
-#include <chrono>
-#include <fstream>
-
 namespace bd {
 namespace {
 bool g_started = false;
@@ -34,8 +29,6 @@ ServicesApp& ServicesApp::defaultInstance() {
   return app;
 }
 
-bool ServicesApp::started() { return g_started; }
-
 void ServicesApp::resetForTests() {
   g_started = false;
   g_collection = false;
@@ -43,13 +36,5 @@ void ServicesApp::resetForTests() {
 
 void Analytics::setAnalyticsCollectionEnabled(bool on) { g_collection = on; }
 bool Analytics::collectionEnabled() { return g_collection; }
-
-void Analytics::logEvent(const std::string& name) {
-  if (!g_collection) return;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-  std::ofstream out(Device::dataDirectory() / "analytics.jsonl", std::ios::app);
-  out << nlohmann::json{{"event", name}, {"time", ms.count()}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-      << "\n";
-}
 
 }  // namespace bd

@@ -16,7 +16,6 @@ class ServicesApp {
  public:
   static std::shared_ptr<ServiceTask> checkAndFixDependenciesAsync();
   static ServicesApp& defaultInstance();
-  static bool started();
   const std::string& name() const { return m_name; }
   static void resetForTests();
 
@@ -25,12 +24,11 @@ class ServicesApp {
   std::string m_name = "[DEFAULT]";
 };
 
-// Analytics: while collection is on, events are appended to analytics.jsonl in the data folder.
+// Analytics: the game only switches data collection on; nothing is collected on a desktop.
 class Analytics {
  public:
   static void setAnalyticsCollectionEnabled(bool on);
   static bool collectionEnabled();
-  static void logEvent(const std::string& name);
 };
 
 }  // namespace bd

@@ -27,6 +27,7 @@ struct PointerSample {
 struct PadSample {
   bool connected = false;
   glm::vec2 leftStick{0};  // -1..1, x right, y up, dead zone removed
+  glm::vec2 rightStick{0};  // the same for the right stick
   float leftTrigger = 0;   // 0..1
   float rightTrigger = 0;  // 0..1
   std::array<bool, kPadButtonCount> held{};

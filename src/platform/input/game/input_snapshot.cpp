@@ -23,6 +23,7 @@ InputFrame snapshotOf(const InputState& s) {
   const Gamepad& g = s.gamepad();
   f.pad.connected = g.connected;
   f.pad.leftStick = g.leftStick;
+  f.pad.rightStick = g.rightStick;
   f.pad.leftTrigger = g.leftTrigger;
   f.pad.rightTrigger = g.rightTrigger;
   f.pad.held = g.held;

@@ -18,7 +18,8 @@ std::shared_ptr<Texture2D> Texture2D::fromPixels(std::string name, int w, int h,
 
 ArtCatalogue& ArtCatalogue::get() {
   static ArtCatalogue c{
-      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand"},
+      {"white", "checker", "asphalt", "grass", "concrete", "wood", "stars", "kerb", "rock", "sand", "facade",
+       "facade_night", "foliage", "lamp", "lamp_night"},
       {"sky_day", "sky_dusk", "sky_night_city", "sky_space"},
       {"Standard", "Unlit", "Track/Galaxy", "Track/City", "Skybox/Cubemap", "UI/MenuBlur"},
   };

@@ -1,8 +1,9 @@
 #pragma once
 // The render model: what the game edits and the renderer draws. Materials (a shader looked up by
 // name, colour, textures, float and colour properties by name, keywords), textures and cubemaps as
-// named assets, mesh renderers, cameras, lights and the scene's sky. Headless runs keep all of this
-// as state; the window backend draws it.
+// named assets, mesh renderers, cameras, lights and the scene's sky; models read from .glb files
+// and their renderers are in model_asset.h and model_renderer.h. Headless runs keep all of this as
+// state; the window backend draws it.
 #include "platform/core/asset_registry.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
@@ -67,15 +68,20 @@ class Material {
   std::shared_ptr<TextureAsset> mainTexture;
 
   void setShader(const std::string& shaderName);
-  void setFloat(const std::string& property, float v) { m_floats[property] = v; }
+  // Each change bumps the revision, so the renderer's cached copy of the material is refreshed.
+  void setFloat(const std::string& property, float v) {
+    auto [it, added] = m_floats.try_emplace(property, v);
+    if (added || it->second != v) ++revision;
+    it->second = v;
+  }
   float getFloat(const std::string& property, float fallback = 0.0f) const;
   bool hasFloat(const std::string& property) const { return m_floats.count(property) > 0; }
   void setColor(const std::string& property, const Color& c);
   Color getColor(const std::string& property, const Color& fallback = Color(0, 0, 0, 0)) const;
   void setTexture(const std::string& property, std::shared_ptr<TextureAsset> t);
   std::shared_ptr<TextureAsset> getTexture(const std::string& property) const;
-  void enableKeyword(const std::string& k) { m_keywords.insert(k); }
-  void disableKeyword(const std::string& k) { m_keywords.erase(k); }
+  void enableKeyword(const std::string& k) { revision += m_keywords.insert(k).second ? 1u : 0u; }
+  void disableKeyword(const std::string& k) { revision += m_keywords.erase(k) > 0 ? 1u : 0u; }
   bool isKeywordEnabled(const std::string& k) const { return m_keywords.count(k) > 0; }
   // Takes every property of `other` (colour, textures, floats, colours, keywords); the shader stays.
   void copyPropertiesFrom(const Material& other);

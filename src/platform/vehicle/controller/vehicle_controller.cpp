@@ -356,6 +356,18 @@ VehicleCamera* VehicleCamera::find() { return findObjectOfType<VehicleCamera>(tr
 
 void VehicleCamera::onFirstActive() { m_placed = false; }
 
+float VehicleCamera::followDistance() {
+  const Transform* t = target.get();
+  if (t != m_measured) {
+    m_measured = t;
+    m_extraBack = 0.0f;
+    constexpr float kCityBusHalfLength = 6.0f;  // metres
+    if (const BoxCollider* box = t ? t->object()->getBehaviour<BoxCollider>() : nullptr)
+      m_extraBack = std::max(0.0f, box->size.z * std::abs(t->lossyScale().z) / 2.0f - kCityBusHalfLength);
+  }
+  return distance + m_extraBack;
+}
+
 void VehicleCamera::onLateFrame() {
   Transform& cam = transform();
   if (m_mode == Mode::Fixed) {
@@ -375,7 +387,7 @@ void VehicleCamera::onLateFrame() {
   Vec3 back = -t->forward();
   back.y = 0;
   back = glm::length(back) > 1e-4f ? glm::normalize(back) : Vec3(0, 0, -1);
-  const Vec3 wanted = t->position() + back * distance + Vec3(0, height, 0);
+  const Vec3 wanted = t->position() + back * followDistance() + Vec3(0, height, 0);
   const float dt = Time::deltaTime();
   if (!m_placed) {
     cam.setPosition(wanted);

@@ -2,8 +2,10 @@
 // The vehicle controller on each bus: engine, speed (km/h) and maximum speed, pedals and steering
 // from touch controls, a steering wheel, tilt, the keyboard or a gamepad, the engine sound, the
 // ground probe, the drag rule and the speed bar. Its camera has a third-person and a fixed mode.
-// What it needs from the game (the brake-zone flag, the ground mask, where to record the last
-// position over the fail-zone surfaces, ...) comes through VehicleGameLink, which the app fills.
+// A bus's top speed, engine and brakes come from its garage bars (platform/vehicle/handling.h),
+// its wheels from where its look puts them. What it needs from the game (the brake-zone flag, the
+// ground mask, where to record the last position over the fail-zone surfaces, the upgrade's bar
+// points, ...) comes through VehicleGameLink, which the app fills.
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/registry.h"
@@ -153,7 +155,9 @@ class VehicleCamera : public Behaviour {
   enum class Mode { ThirdPerson = 0, Fixed = 1 };
   Ref<Transform> target;        // the bus
   Ref<Transform> fixedCamera;   // the fixed camera's transform (jump ramps move it)
-  float distance = 14.0f;       // metres behind
+  // Metres behind a 12 m bus; a longer bus (by its box collider) is followed from as far behind
+  // its own back, so an articulated bus fills the view as a city bus does.
+  float distance = 14.0f;
   float height = 5.5f;          // metres above
   float lookHeight = 2.0f;
   float followDamping = 4.0f;   // per second
@@ -170,8 +174,12 @@ class VehicleCamera : public Behaviour {
   static void describe(TypeBuilder<VehicleCamera>& t);
 
  private:
+  float followDistance();
+
   Mode m_mode = Mode::ThirdPerson;
   bool m_placed = false;
+  const Transform* m_measured = nullptr;  // the target whose length m_extraBack is for
+  float m_extraBack = 0.0f;               // metres a long bus adds
 };
 
 // The in-game settings panel with the auto-braking toggle.

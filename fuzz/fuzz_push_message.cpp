@@ -1,0 +1,15 @@
+// Push messages come from the services server and the driver as JSON: any text gives a message
+// (members of the wrong kind left out), and the listener writes it out line by line.
+#include "platform/services/push_service.h"
+#include "remote/service_listeners.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const nlohmann::json j = nlohmann::json::parse(reinterpret_cast<const char*>(data),
+                                                 reinterpret_cast<const char*>(data) + size, nullptr, false);
+  const bd::PushMessage m = bd::pushMessageFromJson(j);
+  const std::vector<std::string> lines = bd::pushMessageLines(m);
+  if (lines.empty() || lines.front() != "Received a new message") __builtin_trap();
+  return 0;
+}

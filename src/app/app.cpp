@@ -46,6 +46,9 @@ Usage: busdrive [options]
   --fullscreen           start in full screen (F11 switches)
   --screenshot FILE      write a PNG of the frame after --after seconds, then quit
   --after SECONDS        when to take the screenshot (default 1)
+  --export FILE          write the whole progress to FILE, then quit
+  --import FILE          replace the progress with FILE's, once all of it is checked (the
+                         progress before is kept as a backup in the data folder's saves/)
   --help, --version
 
 The headless driver reads one command a line and answers each with one JSON line:
@@ -63,6 +66,7 @@ void clearOwnData(const fs::path& dir) {
                            "busdrive.log"})
     fs::remove(dir / name, ec);
   fs::remove_all(dir / "CP Plugin", ec);
+  fs::remove_all(dir / "ghosts", ec);  // the best runs go with the progress they belong to
 }
 
 }  // namespace
@@ -107,6 +111,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         std::cerr << "busdrive: --window takes WIDTHxHEIGHT, e.g. 1280x720\n";
         return 2;
       }
+    } else if (a == "--export" && value(v)) {
+      o.exportFile = v;
+    } else if (a == "--import" && value(v)) {
+      o.importFile = v;
     } else if (a == "--screenshot" && value(v)) {
       o.screenshot = v;
     } else if (a == "--after" && value(v)) {
@@ -121,6 +129,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (!o.exportFile.empty() && !o.importFile.empty()) {
+    std::cerr << "busdrive: --export and --import go one at a time\n";
+    return 2;
+  }
   if (!o.script.empty() && !o.headless) {
     std::cerr << "busdrive: --script needs --headless\n";
     return 2;
@@ -128,12 +140,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-bool App::start() {
-  const AssetLookup assets = findAssets(AssetSearch::forThisProgram(m_options.assets));
-  if (assets.found.empty()) {
-    std::cerr << "busdrive: " << assets.error << "\n";
-    return false;
-  }
+bool App::openData() {
   Device::setHeadless(m_options.headless);
   fs::path data = m_options.dataDir;
   if (data.empty() && m_options.fresh) {
@@ -151,6 +158,16 @@ bool App::start() {
   Device::installSignalHandlers();
 
   SettingsStore::instance().open(data / "settings.db");
+  return true;
+}
+
+bool App::start() {
+  const AssetLookup assets = findAssets(AssetSearch::forThisProgram(m_options.assets));
+  if (assets.found.empty()) {
+    std::cerr << "busdrive: " << assets.error << "\n";
+    return false;
+  }
+  if (!openData()) return false;
   registerAllTypes();
   linkPlatformToGame();
 
@@ -172,6 +189,7 @@ bool App::start() {
   addWindowCommands(m_driver);
   addInputCommands(m_driver);
   addRemoteCommands(m_driver);
+  addExtrasCommands(m_driver);
   return true;
 }
 
@@ -219,6 +237,7 @@ Driver::Json driverCommands() {
   addWindowCommands(driver);
   addInputCommands(driver);
   addRemoteCommands(driver);
+  addExtrasCommands(driver);
   return driver.help();
 }
 

@@ -26,6 +26,8 @@ struct Options {
   std::string screenshot;
   double screenshotAfter = 1.0;
   bool demo = false;
+  std::string exportFile;  // --export: write the progress there and quit
+  std::string importFile;  // --import: replace the progress with that file's and quit
 };
 
 // Parses the command line. Returns an exit code when the program should stop now (help,
@@ -37,6 +39,10 @@ class App {
   explicit App(Options options) : m_options(std::move(options)) {}
   // Opens the data directory and the store, registers everything and loads scene 0.
   bool start();
+  // Opens the data directory, the log and the store only (what --export and --import need).
+  bool openData();
+  // --export or --import: the exit code.
+  int transferProgress();
   int runHeadless();
   int runWindow();
   void shutdown();
@@ -77,6 +83,9 @@ void addWindowCommands(Driver& driver);
 Driver::Json driverCommands();
 // Adds the keyboard and gamepad commands (key, pad) and state.focus.
 void addInputCommands(Driver& driver);
+// Adds the commands and state keys of the extras: progress export|import, state.rumble,
+// state.bestTime.
+void addExtrasCommands(Driver& driver);
 // Starts a level directly in the gameplay scene at the end of the frame (the development entry).
 void startLevel(int level, int vehicle);
 // Starts a level directly and runs the frames that load it. Empty when the level runs, else what

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/monkey.h"
 #include "app/remote_commands.h"
 
 #include "platform/ads/ad_networks.h"
@@ -176,6 +177,7 @@ bool App::start() {
   addWindowCommands(m_driver);
   addInputCommands(m_driver);
   addRemoteCommands(m_driver);
+  addMonkeyCommands(m_driver);
   return true;
 }
 
@@ -223,6 +225,7 @@ Driver::Json driverCommands() {
   addWindowCommands(driver);
   addInputCommands(driver);
   addRemoteCommands(driver);
+  addMonkeyCommands(driver);
   return driver.help();
 }
 

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils fonts-dejavu-core
   python3
+  clang libclang-rt-14-dev llvm   # the instrumented build: fuzz targets and the sanitizer test run
 )
 
 missing=()

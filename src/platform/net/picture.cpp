@@ -109,10 +109,13 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
   std::size_t produced = 0;
   const char* problem = nullptr;
   bool ended = false;
-  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
+  // A chunk whose length and type are there is read by the decoder, however little follows them:
+  // it must hold its data and its check bytes.
+  for (std::size_t i = 8; !problem && i + 8 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
-    if (length > b.size() - i - 12) {
-      problem = "PNG chunk runs past the end of the data";
+    const std::size_t after = b.size() - i - 8;
+    if (length > after || after - length < 4) {
+      problem = "picture data is damaged: a PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/app_pause.h"
 #include "app/remote_commands.h"
+#include "app/version.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -21,10 +22,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#ifndef BD_VERSION
-#define BD_VERSION "0.1.0"
-#endif
-
 namespace bd {
 
 namespace fs = std::filesystem;
@@ -38,6 +35,8 @@ Usage: busdrive [options]
   --headless             run without a window (same scenes, physics and rules)
   --script FILE|-        headless: run driver commands from FILE or standard input
   --demo                 headless: let the autopilot drive the first simple level
+  --assets DIR           read the game's scenes and models from DIR
+                         (default: found beside the program or where it was installed)
   --data-dir DIR         keep settings and logs in DIR
                          (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
   --fresh                start with empty data (a new temporary folder unless --data-dir)
@@ -83,7 +82,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
       return 0;
     } else if (a == "--version") {
-      std::cout << "busdrive " << BD_VERSION << "\n";
+      std::cout << versionText() << "\n";
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
@@ -95,6 +94,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       o.fullscreen = true;
     } else if (a == "--script" && value(v)) {
       o.script = v;
+    } else if (a == "--assets" && value(v)) {
+      o.assets = v;
     } else if (a == "--data-dir" && value(v)) {
       o.dataDir = v;
     } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0) {
@@ -127,18 +128,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-fs::path assetsDirectory() {
-  if (const char* env = std::getenv("BUSDRIVE_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/busdrive/assets"})
-      if (fs::is_directory(candidate / "scenes", ec)) return candidate;
-  }
-  return fs::path(BD_SOURCE_DIR) / "assets";
-}
-
 bool App::start() {
+  const AssetLookup assets = findAssets(AssetSearch::forThisProgram(m_options.assets));
+  if (assets.found.empty()) {
+    std::cerr << "busdrive: " << assets.error << "\n";
+    return false;
+  }
   Device::setHeadless(m_options.headless);
   fs::path data = m_options.dataDir;
   if (data.empty() && m_options.fresh) {
@@ -163,7 +158,8 @@ bool App::start() {
   rt.setPhysics(&PhysicsSystem::get());
   rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
 
-  setBuildList(assetsDirectory());
+  log::info("assets: " + log::printable(assets.found.string()));
+  setBuildList(assets.found);
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;
   if (!first || !SceneManager::get().loadNow(*first, &error)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The app: the command line, the registration of every type, the build list of scenes, the links
 // between the platform layers and the game, and the frame loops (headless and in a window).
+#include "app/asset_paths.h"
 #include "app/driver.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@ struct Options {
   bool headless = false;
   std::string script;  // a file, or "-" for standard input
   std::filesystem::path dataDir;
+  std::filesystem::path assets;  // --assets DIR: the game's scenes and models (else found; app/asset_paths.h)
   bool fresh = false;
   int level = -1;
   int vehicle = -1;
@@ -29,9 +31,6 @@ struct Options {
 // Parses the command line. Returns an exit code when the program should stop now (help,
 // version, a bad argument), else nothing.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
-
-// Where the game's data files live.
-std::filesystem::path assetsDirectory();
 
 class App {
  public:

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils fonts-dejavu-core
   python3
   desktop-file-utils appstream file groff-base dpkg-dev
+  clang libclang-rt-14-dev llvm   # the instrumented build: fuzz targets and the sanitizer test run
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/monkey.h"
 #include "app/remote_commands.h"
 #include "app/version.h"
 
@@ -187,11 +188,7 @@ bool App::start() {
   }
   showSettingsNotice();  // the player hears at once when their progress is not safe
   m_driver.stepFrame = [this] { frame(); };
-  addGameCommands(m_driver);
-  addWindowCommands(m_driver);
-  addInputCommands(m_driver);
-  addRemoteCommands(m_driver);
-  addExtrasCommands(m_driver);
+  addAllCommands(m_driver);
   return true;
 }
 
@@ -233,13 +230,18 @@ int App::runHeadless() {
   return 2;
 }
 
-Driver::Json driverCommands() {
-  Driver driver;
+void addAllCommands(Driver& driver) {
   addGameCommands(driver);
   addWindowCommands(driver);
   addInputCommands(driver);
   addRemoteCommands(driver);
   addExtrasCommands(driver);
+  addMonkeyCommands(driver);
+}
+
+Driver::Json driverCommands() {
+  Driver driver;
+  addAllCommands(driver);
   return driver.help();
 }
 

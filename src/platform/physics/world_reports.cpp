@@ -2,14 +2,12 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/physics/trigger_overlap.h"
 #include "platform/physics/world_impl.h"
 
 namespace bd::phys {
 
 namespace {
-
-// Bullet keeps contact points a little past touching (2 cm); closer than this counts (metres).
-constexpr float kTouchDistance = 0.005f;
 
 auto key(const PairRecord& p) { return std::make_tuple(p.a, p.b, p.trigger); }
 bool byKey(const PairRecord& l, const PairRecord& r) { return key(l) < key(r); }

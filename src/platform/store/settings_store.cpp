@@ -343,6 +343,11 @@ SettingsStore::Type SettingsStore::typeOf(std::string_view key) const {
   return Type::String;
 }
 
+std::vector<std::pair<std::string, SettingsStore::StoredValue>> SettingsStore::entries() const {
+  std::lock_guard lock(m_mutex);
+  return {m_values.begin(), m_values.end()};
+}
+
 // ---- writes -----------------------------------------------------------------------------------
 
 void SettingsStore::markChanged(std::string_view key, const Value* value) {

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace bd {
 
@@ -72,6 +74,9 @@ class SettingsStore {
   // Type of a stored key, for the driver's `pref` reads.
   enum class Type { None, Int, Float, String };
   Type typeOf(std::string_view key) const;
+  // Every stored key with its value, in key order (the whole progress, for an export).
+  using StoredValue = std::variant<int, float, std::string>;
+  std::vector<std::pair<std::string, StoredValue>> entries() const;
 
   // Writing the same value again still counts as a change. A write replaces the key's type.
   void setInt(std::string_view key, int v);
@@ -96,7 +101,7 @@ class SettingsStore {
   std::filesystem::path path() const;
 
  private:
-  using Value = std::variant<int, float, std::string>;
+  using Value = StoredValue;
   using ValueMap = std::map<std::string, Value, std::less<>>;
   // A changed key and its value in m_values, or null when the change is a deletion. Nodes of a
   // std::map stay put, so the commit walks this list without looking anything up again.

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_focus.h"
 
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui.h"
 

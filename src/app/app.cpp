@@ -176,7 +176,10 @@ bool App::start() {
 
   Runtime& rt = Runtime::get();
   rt.setPhysics(&PhysicsSystem::get());
-  rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
+  rt.onEndOfFrame = [] {
+    SettingsStore::instance().commitFrame();
+    watchSaving();  // the player hears when saving stops (a full disk) and when it works again
+  };
 
   log::info("assets: " + log::printable(assets.found.string()));
   setBuildList(assets.found);

@@ -7,10 +7,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev
-  libstb-dev libspdlog-dev libfmt-dev libcpp-httplib-dev zlib1g-dev libtinygltf-dev
+  libstb-dev libjpeg62-turbo-dev libspdlog-dev libfmt-dev libcpp-httplib-dev zlib1g-dev libtinygltf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils fonts-dejavu-core
   python3
+  desktop-file-utils appstream file groff-base dpkg-dev
+  clang libclang-rt-14-dev llvm   # the instrumented build: fuzz targets and the sanitizer test run
 )
 
 missing=()

@@ -39,7 +39,7 @@ void BM_MakeClip(benchmark::State& state) {
 
 BENCHMARK(BM_MakeTexture)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeSky)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakeClip)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeClip)->DenseRange(0, static_cast<int>(bd::synth::clips().size()) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

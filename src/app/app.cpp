@@ -1,6 +1,8 @@
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/monkey.h"
 #include "app/remote_commands.h"
+#include "app/version.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -11,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
@@ -20,10 +23,6 @@
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
-
-#ifndef BD_VERSION
-#define BD_VERSION "0.1.0"
-#endif
 
 namespace bd {
 
@@ -38,6 +37,8 @@ Usage: busdrive [options]
   --headless             run without a window (same scenes, physics and rules)
   --script FILE|-        headless: run driver commands from FILE or standard input
   --demo                 headless: let the autopilot drive the first simple level
+  --assets DIR           read the game's scenes and models from DIR
+                         (default: found beside the program or where it was installed)
   --data-dir DIR         keep settings and logs in DIR
                          (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
   --fresh                start with empty data (a new temporary folder unless --data-dir)
@@ -47,6 +48,9 @@ Usage: busdrive [options]
   --fullscreen           start in full screen (F11 switches)
   --screenshot FILE      write a PNG of the frame after --after seconds, then quit
   --after SECONDS        when to take the screenshot (default 1)
+  --export FILE          write the whole progress to FILE, then quit
+  --import FILE          replace the progress with FILE's, once all of it is checked (the
+                         progress before is kept as a backup in the data folder's saves/)
   --help, --version
 
 The headless driver reads one command a line and answers each with one JSON line:
@@ -64,6 +68,7 @@ void clearOwnData(const fs::path& dir) {
                            "busdrive.log"})
     fs::remove(dir / name, ec);
   fs::remove_all(dir / "CP Plugin", ec);
+  fs::remove_all(dir / "ghosts", ec);  // the best runs go with the progress they belong to
 }
 
 }  // namespace
@@ -83,7 +88,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
       return 0;
     } else if (a == "--version") {
-      std::cout << "busdrive " << BD_VERSION << "\n";
+      std::cout << versionText() << "\n";
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
@@ -95,6 +100,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       o.fullscreen = true;
     } else if (a == "--script" && value(v)) {
       o.script = v;
+    } else if (a == "--assets" && value(v)) {
+      o.assets = v;
     } else if (a == "--data-dir" && value(v)) {
       o.dataDir = v;
     } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0) {
@@ -106,6 +113,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         std::cerr << "busdrive: --window takes WIDTHxHEIGHT, e.g. 1280x720\n";
         return 2;
       }
+    } else if (a == "--export" && value(v)) {
+      o.exportFile = v;
+    } else if (a == "--import" && value(v)) {
+      o.importFile = v;
     } else if (a == "--screenshot" && value(v)) {
       o.screenshot = v;
     } else if (a == "--after" && value(v)) {
@@ -120,6 +131,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (!o.exportFile.empty() && !o.importFile.empty()) {
+    std::cerr << "busdrive: --export and --import go one at a time\n";
+    return 2;
+  }
   if (!o.script.empty() && !o.headless) {
     std::cerr << "busdrive: --script needs --headless\n";
     return 2;
@@ -127,18 +142,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-fs::path assetsDirectory() {
-  if (const char* env = std::getenv("BUSDRIVE_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/busdrive/assets"})
-      if (fs::is_directory(candidate / "scenes", ec)) return candidate;
-  }
-  return fs::path(BD_SOURCE_DIR) / "assets";
-}
-
-bool App::start() {
+bool App::openData() {
   Device::setHeadless(m_options.headless);
   fs::path data = m_options.dataDir;
   if (data.empty() && m_options.fresh) {
@@ -156,14 +160,29 @@ bool App::start() {
   Device::installSignalHandlers();
 
   SettingsStore::instance().open(data / "settings.db");
+  replay::setBuildId(buildIdentity());  // the ghosts of this build are the ones it races
+  return true;
+}
+
+bool App::start() {
+  const AssetLookup assets = findAssets(AssetSearch::forThisProgram(m_options.assets));
+  if (assets.found.empty()) {
+    std::cerr << "busdrive: " << assets.error << "\n";
+    return false;
+  }
+  if (!openData()) return false;
   registerAllTypes();
   linkPlatformToGame();
 
   Runtime& rt = Runtime::get();
   rt.setPhysics(&PhysicsSystem::get());
-  rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
+  rt.onEndOfFrame = [] {
+    SettingsStore::instance().commitFrame();
+    watchSaving();  // the player hears when saving stops (a full disk) and when it works again
+  };
 
-  setBuildList(assetsDirectory());
+  log::info("assets: " + log::printable(assets.found.string()));
+  setBuildList(assets.found);
   const BuildEntry* first = SceneManager::get().entry(0);
   std::string error;
   if (!first || !SceneManager::get().loadNow(*first, &error)) {
@@ -172,10 +191,7 @@ bool App::start() {
   }
   showSettingsNotice();  // the player hears at once when their progress is not safe
   m_driver.stepFrame = [this] { frame(); };
-  addGameCommands(m_driver);
-  addWindowCommands(m_driver);
-  addInputCommands(m_driver);
-  addRemoteCommands(m_driver);
+  addAllCommands(m_driver);
   return true;
 }
 
@@ -217,12 +233,18 @@ int App::runHeadless() {
   return 2;
 }
 
-Driver::Json driverCommands() {
-  Driver driver;
+void addAllCommands(Driver& driver) {
   addGameCommands(driver);
   addWindowCommands(driver);
   addInputCommands(driver);
   addRemoteCommands(driver);
+  addExtrasCommands(driver);
+  addMonkeyCommands(driver);
+}
+
+Driver::Json driverCommands() {
+  Driver driver;
+  addAllCommands(driver);
   return driver.help();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The app: the command line, the registration of every type, the build list of scenes, the links
 // between the platform layers and the game, and the frame loops (headless and in a window).
+#include "app/asset_paths.h"
 #include "app/driver.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@ struct Options {
   bool headless = false;
   std::string script;  // a file, or "-" for standard input
   std::filesystem::path dataDir;
+  std::filesystem::path assets;  // --assets DIR: the game's scenes and models (else found; app/asset_paths.h)
   bool fresh = false;
   int level = -1;
   int vehicle = -1;
@@ -24,20 +26,23 @@ struct Options {
   std::string screenshot;
   double screenshotAfter = 1.0;
   bool demo = false;
+  std::string exportFile;  // --export: write the progress there and quit
+  std::string importFile;  // --import: replace the progress with that file's and quit
 };
 
 // Parses the command line. Returns an exit code when the program should stop now (help,
 // version, a bad argument), else nothing.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 
-// Where the game's data files live.
-std::filesystem::path assetsDirectory();
-
 class App {
  public:
   explicit App(Options options) : m_options(std::move(options)) {}
   // Opens the data directory and the store, registers everything and loads scene 0.
   bool start();
+  // Opens the data directory, the log and the store only (what --export and --import need).
+  bool openData();
+  // --export or --import: the exit code.
+  int transferProgress();
   int runHeadless();
   int runWindow();
   void shutdown();
@@ -74,10 +79,15 @@ void addGameCommands(Driver& driver);
 void addGameStateKeys(Driver& driver);
 // Adds the commands that need a renderer (screenshot).
 void addWindowCommands(Driver& driver);
+// Adds every subsystem's commands and state keys to the driver: the one list of them.
+void addAllCommands(Driver& driver);
 // Every driver command, as `busdrive --help` lists them.
 Driver::Json driverCommands();
 // Adds the keyboard and gamepad commands (key, pad) and state.focus.
 void addInputCommands(Driver& driver);
+// Adds the commands and state keys of the extras: progress export|import, state.rumble,
+// state.bestTime.
+void addExtrasCommands(Driver& driver);
 // Starts a level directly in the gameplay scene at the end of the frame (the development entry).
 void startLevel(int level, int vehicle);
 // Starts a level directly and runs the frames that load it. Empty when the level runs, else what

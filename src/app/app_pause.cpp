@@ -16,6 +16,7 @@ void AppPause::setInBackground(bool background) {
   m_background = background;
   report(wasPaused);
   AppStateNotifier::notify(!background);
+  if (background && leftForeground) leftForeground();
 }
 
 void AppPause::setAdvertShowing(bool showing) {

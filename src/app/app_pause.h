@@ -7,6 +7,8 @@
 //
 // Behind an advert the game is held still: the app runs no game frame (no input, no physics, no
 // game or real time for behaviours and routines), only the advert's own frames, until it closes.
+#include <functional>
+
 namespace bd {
 
 class AppPause {
@@ -25,6 +27,9 @@ class AppPause {
 
   // Back to running in the foreground with nothing reported (tests).
   void reset();
+
+  // Runs each time the app leaves the foreground (the game pauses a running level here).
+  std::function<void()> leftForeground;
 
  private:
   AppPause() = default;

@@ -1,14 +1,18 @@
 // The links between the platform layers and the game: the vehicle controller's and the path
 // follower's view of the level, the keys that clear effects, the app's pause state behind
-// full-screen adverts, and starting a level directly.
+// full-screen adverts, the pause of a running level when the app leaves the foreground, the
+// player's driving keys, and starting a level directly.
 #include "app/app.h"
 #include "app/app_pause.h"
 
+#include "level/focus_pause.h"
 #include "level/level_entry.h"
 #include "level/main_script.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/core/scene.h"
 #include "platform/input/game/game_input.h"
+#include "platform/input/game/key_bindings.h"
+#include "platform/store/settings_store.h"
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 #include "progress/progress.h"
@@ -45,6 +49,12 @@ void linkPlatformToGame() {
   // A full-screen advert is a screen in front of the game: the app pauses while it is up.
   FullScreenAdvert::showingChanged().subscribe(nullptr, "app pause",
                                                [](bool up) { AppPause::get().setAdvertShowing(up); });
+  // Leaving the window (or minimising it) pauses a running level as its pause button would.
+  AppPause::get().leftForeground = [] { focus_pause::pauseRunningLevel("focus"); };
+
+  // The player's driving keys, as they were last set.
+  KeyBindings::current().load(SettingsStore::instance());
+  KeyBindings::changed();
 
   PathGameLink& path = PathGameLink::get();
   path.holdStill = [] { return DataStorage::Level_Fail; };

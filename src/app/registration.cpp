@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "level/level.h"
+#include "level/level_extras.h"
 #include "menus/menus.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/audio/clip_library.h"
@@ -54,6 +55,7 @@ void registerAllTypes() {
   registerAdTypes();
   registerRemoteTypes();
   registerLevelTypes();
+  registerLevelExtras();
   registerTrackTypes();
   registerMenuTypes();
 }

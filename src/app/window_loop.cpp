@@ -1,12 +1,15 @@
 // The frame loop in a window: the window and its renderer, the sound, the input, and the
-// runtime's frames at the real frame time. F11 switches full screen; closing the window quits;
-// losing focus or minimising sends the app to the background and back. The window opens on the
+// runtime's frames at the real frame time. F11 switches full screen; F12 saves a screenshot to
+// the pictures folder; closing the window quits; losing focus or minimising sends the app to the
+// background and back (which pauses a running level), and so does unplugging the gamepad; the
+// game's rumble requests play on the gamepads. The window opens on the
 // start-up scene (scene 0) once the build has its menu scenes, else on the first simple level;
 // `--level N` starts a level directly. While a full-screen advert is up the game gets no input
 // (advert_input.h).
 #include "app/advert_input.h"
 #include "app/app.h"
 #include "app/app_pause.h"
+#include "app/screenshot_folder.h"
 
 #include "platform/core/scene.h"
 
@@ -22,6 +25,8 @@
 #include "platform/input/game/game_input.h"
 #include "platform/input/input_devices.h"
 #include "platform/input/input_state.h"
+#include "platform/input/rumble.h"
+#include "level/focus_pause.h"
 #include "platform/render/scene/render_session.h"
 
 namespace bd {
@@ -44,10 +49,21 @@ struct LoopHooks {
   ~LoopHooks() {
     Runtime::get().onInput = nullptr;
     Runtime::get().onRender = nullptr;
+    Rumble::device() = nullptr;
     app.advertInput = nullptr;
   }
   App& app;
 };
+
+// F12: the frame just drawn, into the pictures folder.
+void saveScreenshot(RenderSession& session) {
+  const std::filesystem::path file = nextScreenshotFile(picturesFolder(), Device::localTime());
+  if (file.empty()) {
+    log::warn("screenshot not saved: there is no pictures folder to write to");
+    return;
+  }
+  if (session.scene().screenshot(file)) log::info("screenshot saved to " + file.string());
+}
 
 void applyResolution(Window& window, const Resolution& r) {
   if (r.fullScreen != window.fullscreen()) window.toggleFullscreen();
@@ -99,6 +115,7 @@ int App::runWindow() {
   reportSize(session, input);
 
   LoopHooks hooks(*this);
+  Rumble::device() = [&devices](const Rumble::Request& r) { devices.rumble(r.strength, r.seconds); };
   Runtime& runtime = Runtime::get();
   float frameSeconds = 0;
   AdvertInput advert(game);
@@ -129,6 +146,9 @@ int App::runWindow() {
       if (background) game.releaseAll();
       AppPause::get().setInBackground(background);
     }
+    // A gamepad pulled out mid-drive leaves the bus without its driver: the level pauses.
+    if (input.padLost()) focus_pause::pauseRunningLevel("gamepad");
+    const bool screenshotKey = input.keyDown(Key::F12);
     if (auto request = Device::takeResolutionRequest()) applyResolution(session.window(), *request);
     if (session.followWindowSize()) reportSize(session, input);
 
@@ -137,6 +157,7 @@ int App::runWindow() {
     audio.update(frameSeconds);
     session.window().swap();
     running += frameSeconds;
+    if (screenshotKey) saveScreenshot(session);
 
     if (shooting && running >= m_options.screenshotAfter) {
       if (session.scene().screenshot(m_options.screenshot)) {

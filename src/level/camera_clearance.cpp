@@ -3,6 +3,7 @@
 #include "platform/physics/components/physics_components.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -27,16 +28,20 @@ bool clearLine(const Vec3& a, const Vec3& b, const CameraClearance& c) {
   return !hit || hit->distance >= length - c.radius;
 }
 
-// A view from low down that the ground cuts off: the place over the ground where the view wanted
-// to be, when the ground is found under it and nothing stands between it and the bus.
-std::optional<Vec3> overTheGround(const Vec3& pivot, const Vec3& wanted, const CameraClearance& c) {
-  const Vec3 above(wanted.x, std::max(pivot.y, wanted.y), wanted.z);
-  auto floor = PhysicsSystem::get().raycast(above, Vec3(0, -1, 0), std::numeric_limits<float>::infinity(),
-                                            c.obstacles, false, c.ignore);
-  if (!floor || floor->normal.y < kFloorNormalY) return std::nullopt;
-  const Vec3 lifted(wanted.x, floor->point.y + c.radius, wanted.z);
-  if (!clearLine(pivot, lifted, c)) return std::nullopt;
-  return lifted;
+// A view from low down that the ground cuts off: the same distance from the pivot, swung up in
+// steps of elevation until the line to the pivot is clear (over the road, a kerb or a barrier).
+std::optional<Vec3> swungUp(const Vec3& pivot, const Vec3& wanted, const CameraClearance& c) {
+  const Vec3 off = wanted - pivot;
+  const float distance = glm::length(off);
+  const float across = std::hypot(off.x, off.z);
+  if (across <= kTiny) return std::nullopt;
+  const float dx = off.x / across, dz = off.z / across;
+  constexpr float kStep = 5.0f * kDegToRad, kHighest = 75.0f * kDegToRad;
+  for (float e = std::atan2(off.y, across) + kStep; e <= kHighest; e += kStep) {
+    const Vec3 at = pivot + Vec3(dx * std::cos(e), std::sin(e), dz * std::cos(e)) * distance;
+    if (clearLine(pivot, at, c)) return at;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -51,10 +56,10 @@ Vec3 clearCameraPosition(const Vec3& pivot, const Vec3& wanted, const CameraClea
     // Looking a radius past the wanted place keeps the near plane out of a wall just behind it.
     if (auto hit = physics.raycast(pivot, dir, distance + c.radius, c.obstacles, false, c.ignore)) {
       at = pivot + dir * std::max(0.0f, hit->distance - c.radius);
-      // Pulled in by the ground, a low view would end up against the bus: keep its distance and
-      // stand it on the ground instead, where that place can see the bus.
+      // Pulled in by the ground, a low view would end up against the bus: it keeps its distance
+      // and rises over the ground instead, where it can see the bus from there.
       if (hit->normal.y >= kFloorNormalY)
-        if (auto lifted = overTheGround(pivot, wanted, c)) at = *lifted;
+        if (auto higher = swungUp(pivot, wanted, c)) at = *higher;
     }
   }
   // A camera pulled in along a shallow ray ends up skimming the road: stand it a radius above.

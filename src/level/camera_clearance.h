@@ -17,8 +17,8 @@ struct CameraClearance {
 
 // Where the camera may stand on the way from `pivot` to `wanted`: `wanted` itself when nothing
 // solid is in between, otherwise `radius` short of the first surface the ray meets, except that a
-// view the ground cuts off stands on the ground under the wanted place when that place still sees
-// the pivot. The result is then lifted to stand `radius` above a floor it would otherwise touch.
+// view the ground cuts off keeps its distance and swings up until it sees the pivot. The result
+// is then lifted to stand `radius` above a floor it would otherwise touch.
 Vec3 clearCameraPosition(const Vec3& pivot, const Vec3& wanted, const CameraClearance& clearance);
 
 }  // namespace bd

@@ -44,6 +44,7 @@ void VehicleCameraController::onActivate() {
   const Quat now = transform().rotation();
   m_orbitX = eulerFromQuat(now).y;
   m_orbitY = signedPitch(now);
+  m_orbitRotation = now;
   resetSmoothFollow();
   m_orbitInput.forget();
 }
@@ -83,6 +84,7 @@ void VehicleCameraController::onLateFrame() {
   if (Input::getKeyDown(changeCameraKey)) ViewChange();
   if (mode != m_prevMode) {
     resetSmoothFollow();
+    m_orbitRotation = transform().rotation();
     m_prevMode = mode;
   }
   Transform* cam = m_transform.get();
@@ -144,8 +146,8 @@ void VehicleCameraController::orbitView(Transform& cam, float dt) {
   s.distance = std::clamp(s.distance, s.minDistance, s.maxDistance);
   m_orbitDistance += (s.distance - m_orbitDistance) * clamp01(s.distanceDamping * dt);
   const Quat wanted = quatFromEuler({m_orbitY, m_orbitX, 0.0f});
-  const Quat rot = glm::slerp(cam.rotation(), wanted, clamp01(s.orbitDamping * dt));
-  cam.setPositionAndRotation(t->position() + rot * Vec3(0.0f, 0.0f, -m_orbitDistance), rot);
+  m_orbitRotation = glm::slerp(m_orbitRotation, wanted, clamp01(s.orbitDamping * dt));
+  cam.setPositionAndRotation(t->position() + m_orbitRotation * Vec3(0.0f, 0.0f, -m_orbitDistance), m_orbitRotation);
 }
 
 void VehicleCameraController::keepClear(Transform& cam) {
@@ -163,7 +165,13 @@ void VehicleCameraController::keepClear(Transform& cam) {
   CameraClearance clearance{clearanceRadius, obstacleMask, bus ? bus->body() : phys::kNoBody};
   const Vec3 wanted = cam.position();
   const Vec3 clear = clearCameraPosition(pivot, wanted, clearance);
-  if (clear != wanted) cam.setPosition(clear);
+  if (clear == wanted) return;
+  cam.setPosition(clear);
+  // Moved off its line, a following or orbiting camera still looks at the bus.
+  if (mode == Mode::SmoothFollow)
+    cam.lookAt(viewed->position() + Vec3(0.0f, smoothFollowSettings.height * smoothFollowSettings.viewHeightRatio, 0.0f));
+  else if (mode == Mode::MouseOrbit)
+    cam.lookAt(viewed->position());
 }
 
 void VehicleCameraController::handOver() {

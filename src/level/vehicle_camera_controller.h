@@ -67,6 +67,9 @@ class VehicleCameraController : public Behaviour {
   void keepClear(Transform& cam);
   void handOver();
   OrbitInput m_orbitInput;
+  // The orbit's own turn, blended towards the wanted one each frame: the camera looks along it
+  // unless an obstacle moved the camera, when it looks at the bus from where it stands instead.
+  Quat m_orbitRotation{1, 0, 0, 0};
 };
 
 }  // namespace bd

@@ -54,6 +54,8 @@ class LevelSelection : public Behaviour {
   // The gameplay level index of a selection index, and whether its track is still to come.
   static int levelIndexOf(int selectionIndex);
   bool isComingSoon(int selectionIndex) const;
+  // Shows the "coming soon" mark of exactly the levels listed in comingSoon.
+  void showComingSoonMarks();
 
   int levelRange() const { return level_range; }
   int currentLevel() const { return current_level; }
@@ -69,7 +71,6 @@ class LevelSelection : public Behaviour {
   void markLevel(int i);
   void drawStars(int i, int storedStars, bool reversed);
   void scrollContent(int mode, int steps);
-  void showComingSoonMarks();
   void focusSelectedLevel();
 
   int level_range = 0;    // the highest unlocked level, as a selection index

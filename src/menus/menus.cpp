@@ -5,6 +5,7 @@ namespace bd {
 void registerMenuTypes() {
   registerFlowTypes();
   registerSelectionTypes();
+  registerSettingsTypes();
 }
 
 }  // namespace bd

@@ -11,5 +11,6 @@ void registerMenuTypes();
 // The two halves, each registered by its own file.
 void registerFlowTypes();       // start-up, main menu, loading, reward buttons
 void registerSelectionTypes();  // modes, levels, garage, difficulty, environments
+void registerSettingsTypes();   // the settings panel's own controls: settings, keys, saves
 
 }  // namespace bd

@@ -169,7 +169,6 @@ Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
                                        withoutTrailingSlash(downloadDirectoryPath));
     co_await waitFor(install);
     if (!install->result.ok) failure = "Promotion archive refused: " + install->result.error;
-    else log::info("CP Plugin: " + std::to_string(install->result.files.size()) + " promotion files unpacked");
   }
   if (!failure.empty()) {
     log::error(failure);

@@ -263,7 +263,10 @@ struct ClearCase {
   std::function<void(CameraTest&)> setUp;
   float minY = -1e9f, minZ = -1e9f;  // where the camera must stay
   bool onAnchor = false;             // stays exactly on the anchor it views
+  float keepsDistance = 0;           // from the bus's follow target, when the view keeps it
 };
+
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.what; }
 
 class CameraClearanceTest : public CameraTest, public ::testing::WithParamInterface<ClearCase> {
  protected:
@@ -296,6 +299,11 @@ TEST_P(CameraClearanceTest, TheCameraNeverEndsUpInAWallOrUnderTheGround) {
   if (c.onAnchor) {
     EXPECT_LT(glm::distance(at, rig().target->position()), 1e-3f) << "the bus's own body is no obstacle";
   }
+  if (c.keepsDistance > 0) {
+    const Vec3 target = rig().target->position();
+    EXPECT_NEAR(glm::distance(at, target), c.keepsDistance, 1.5f) << "rises over the ground rather than up against the bus";
+    EXPECT_GT(glm::dot(cam().forward(), glm::normalize(target - at)), 0.999f) << "and looks at the bus from there";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CameraTest::rig().m_orbitY = -20;
                     CameraTest::rig().orbitSettings.distance = 20;
                   },
-                  0.3f},
+                  0.3f, -1e9f, false, 20.0f},
         ClearCase{"the orbit pulled back through the wall", 2,
                   [](CameraTest&) {
                     CameraTest::rig().mode = Mode::MouseOrbit;

@@ -80,11 +80,17 @@ Bytes jpegWithAnOverfullTableAfterAStrayByte() {
   return b;
 }
 
-// A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold.
-Bytes pngWithAnOversizedLaterChunk() {
+// A whole PNG with a chunk after its image data that claims a gigabyte the file does not hold:
+// before its end (so the file ends in IEND), or as the file's last bytes, cut after its type.
+Bytes pngWithAnOversizedLaterChunk(bool atTheEnd) {
   Bytes b = pngOf(8, 8);
   const Bytes bogus = {0x40, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60};
-  b.insert(b.end() - 12, bogus.begin(), bogus.end());  // before IEND
+  if (atTheEnd) {
+    b.resize(b.size() - 12);  // without IEND
+    b.insert(b.end(), bogus.begin(), bogus.begin() + 9);
+  } else {
+    b.insert(b.end() - 12, bogus.begin(), bogus.end());
+  }
   return b;
 }
 
@@ -103,7 +109,9 @@ TEST(Picture, HostileInputsAreRefusedWithAReason) {
       {"a JPEG header claiming 60000 x 60000", jpegWithSize(60000, 60000), "dimensions too large"},
       {"a 16 x 16 PNG whose data unpacks to 20 MB", pngBomb(20u << 20), "does not match its dimensions"},
       {"a PNG cut after its header", cut(pngOf(64, 64), 40), "damaged"},
-      {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(), "runs past the end"},
+      {"a PNG with a later chunk longer than the file", pngWithAnOversizedLaterChunk(false), "runs past the end"},
+      {"a PNG that ends in the header of a chunk longer than the file", pngWithAnOversizedLaterChunk(true),
+       "runs past the end"},
       {"a JPEG with a Huffman table of 400 codes", jpegWithAnOverfullHuffmanTable(), "too many codes"},
       {"the same table behind a stray byte", jpegWithAnOverfullTableAfterAStrayByte(), "too many codes"},
       {"a PNG whose first data chunk is empty and cut short", emptyDataChunk(), "damaged"},

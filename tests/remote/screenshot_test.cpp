@@ -55,9 +55,12 @@ void writeServedFolder(const fs::path& served) {
 
 // A first start: the consent question, the welcome gift and the daily calendar are answered as a
 // player would, then the menu is photographed; in a level the panel is shown as the finish does.
+// A headless run steps frames faster than the wall clock: the waits for what comes over the
+// network are long in game time, so a busy machine cannot outrun them.
 std::string script(const fs::path& served, const fs::path& menuShot, const fs::path& panelShot) {
   return "remote serve \"" + served.string() + "\"\n" +
-         "wait 1\n"
+         // The menu shows the button only when the archive is on the device as it opens.
+         "until CPPluginInitializer.downloadedSuccessfully within 600\n"
          "until state.advert == \"\" within 30\n"
          "press UserConsent/ConsentPanel/Ok\n"
          "until scene == \"MainMenu\" within 30\n"
@@ -65,11 +68,11 @@ std::string script(const fs::path& served, const fs::path& menuShot, const fs::p
          "press Welcome/WelcomeBox/CollectButton\n"
          "frames 3\n"
          "press Calendar/CalendarPanel/CalendarBox/CloseButton\n"
-         "until CPPlugin.adButton.active within 30\n"
+         "until CPPlugin.adButton.active within 5\n"
          "frames 3\n"
          "screenshot " + menuShot.string() + "\n" +
          "play 5 0\n"
-         "until XPromotion.isInitiliezed within 30\n"
+         "until XPromotion.isInitiliezed within 600\n"
          "call XPromotion.showPanel\n"
          "frames 2\n"
          "screenshot " + panelShot.string() + "\n";
@@ -117,6 +120,11 @@ class PromotionOnScreen : public ::testing::Test {
     fs::remove_all(data);
   }
   static inline int exitCode = -1;
+  // The driver's replies, for a run that failed.
+  static std::string replies() {
+    std::ifstream in(screenshotDir() / "promotion_replies.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   static Picture shot(const char* name) {
     Picture p = readShot(screenshotDir() / name);
     EXPECT_EQ(p.width, 1280) << name;
@@ -126,7 +134,7 @@ class PromotionOnScreen : public ::testing::Test {
 };
 
 TEST_F(PromotionOnScreen, TheMenuButtonShowsItsPictureWholeInAGoldFrame) {
-  ASSERT_EQ(exitCode, 0) << "see promotion_replies.txt";
+  ASSERT_EQ(exitCode, 0) << replies();
   const Picture p = shot("promotion_button.png");
   ASSERT_FALSE(p.empty());
   // The button: 172 reference pixels square at the right of the menu's buttons, framed in gold.
@@ -142,7 +150,7 @@ TEST_F(PromotionOnScreen, TheMenuButtonShowsItsPictureWholeInAGoldFrame) {
 }
 
 TEST_F(PromotionOnScreen, ThePanelShowsTheCampaignUndistortedBelowTheBanner) {
-  ASSERT_EQ(exitCode, 0) << "see promotion_replies.txt";
+  ASSERT_EQ(exitCode, 0) << replies();
   const Picture p = shot("promotion_panel.png");
   ASSERT_FALSE(p.empty());
   // The dialog box in the menus' colour, clear of the top banner (72 pixels).

@@ -28,13 +28,14 @@ std::string contentPath(int view) { return "Canvas/Levels/LevelsView" + std::to_
 
 class LevelScreen : public SelectionTest {
  protected:
-  // Opens the screen in a mode, with every level's track built unless `keepComingSoon`.
-  void openIn(int mode, bool keepComingSoon = false) {
+  // Opens the screen in a mode; the levels listed in `comingSoon` (level indices) have no track yet.
+  void openIn(int mode, std::vector<int> comingSoon = {}) {
     DataStorage::CurrentMode(mode);
     SceneManager::get().loadScene("LevelSelection");
     frames(1);  // loaded, set up before its first frame
     ASSERT_EQ(sceneName(), "LevelSelection");
-    if (!keepComingSoon) screen().comingSoon.clear();
+    screen().comingSoon = std::move(comingSoon);
+    screen().showComingSoonMarks();
     frames(1);  // its first frame: the strip is drawn
   }
   static LevelSelection& screen() { return *findObjectOfType<LevelSelection>(); }
@@ -185,7 +186,9 @@ TEST_F(LevelScreen, OnlyTheVideoTheScreenAskedForUnlocksALevelAndOnlyOne) {
 }
 
 TEST_F(LevelScreen, LevelsStillToComeCarryTheirMarkAndIgnoreTaps) {
-  openIn(0, /*keepComingSoon*/ true);
+  // Every track is built today; a designer adding levels lists the ones still to come.
+  const std::vector<int> stillToCome = {1, 2, 7, 8, 9, 10, 11, 12, 13, 14};
+  openIn(0, stillToCome);
   const std::vector<int>& soon = screen().comingSoon;
   for (int i = 0; i < 15; ++i) {
     const bool listed = std::find(soon.begin(), soon.end(), LevelSelection::levelIndexOf(i)) != soon.end();
@@ -193,7 +196,7 @@ TEST_F(LevelScreen, LevelsStillToComeCarryTheirMarkAndIgnoreTaps) {
   }
   // Level index 7 (simple level 3) is still to come: neither the dialog nor a video, nor a start.
   DataStorage::Level(2);
-  openIn(0, true);
+  openIn(0, stillToCome);
   ASSERT_TRUE(screen().isComingSoon(2));
   ASSERT_TRUE(press(levelPath(2)));
   ASSERT_TRUE(press("Canvas/Play"));

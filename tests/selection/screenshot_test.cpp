@@ -94,13 +94,13 @@ TEST_F(SelectionScreens, UnlockDialogOffersTheVideoButton) {
   EXPECT_GT(p.share(292, 162, 988, 170, 250, 199, 38), 0.8) << "the dialog's yellow band";
 }
 
-TEST_F(SelectionScreens, LevelStripGlowsOnTheFirstLevelAndMarksTheRest) {
+TEST_F(SelectionScreens, LevelStripGlowsOnTheFirstLevelAndLocksTheRest) {
   Shot p = shot("sel_levels.png");
   if (p.empty()) return;
   EXPECT_GT(p.share(84, 232, 340, 240, 255, 217, 51), 0.8) << "the glow around level 1";
   EXPECT_GT(p.share(126, 476, 170, 480, 255, 204, 46, 30), 0.6) << "level 1's earned star";
   EXPECT_GT(p.share(390, 256, 598, 262, 43, 161, 79), 0.8) << "level 2's green video marker";
-  EXPECT_GT(p.share(660, 366, 890, 372, 13, 13, 18, 20), 0.8) << "level 3's coming-soon ribbon";
+  EXPECT_GT(p.share(660, 366, 890, 372, 17, 42, 81, 20), 0.8) << "level 3's dimmed, locked card";
 }
 
 TEST_F(SelectionScreens, GarageShowsEveryBusInFrontOfItsCamera) {

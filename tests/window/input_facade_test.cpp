@@ -91,7 +91,7 @@ TEST_F(InputFacadeTest, ATapWithinOneFrameShowsBothEdges) {
 }
 
 TEST_F(InputFacadeTest, KeysOutsideTheGamesSetReadUp) {
-  frame({keyEvent(SDL_SCANCODE_Q, true), keyEvent(SDL_SCANCODE_F1, true)});
+  frame({keyEvent(SDL_SCANCODE_CAPSLOCK, true), keyEvent(SDL_SCANCODE_F1, true)});
   EXPECT_FALSE(Input::anyKeyDown());
   EXPECT_FALSE(Input::getKey(Key::Unknown));
   EXPECT_FALSE(Input::getKey(Key::Count));

@@ -50,6 +50,14 @@ void InputDevices::openController(int deviceIndex) {
   log::info(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
 }
 
+bool InputDevices::rumble(float strength, float seconds) {
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xffff);
+  const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 10.0f) * 1000.0f);
+  bool played = false;
+  for (SDL_GameController* c : m_controllers) played |= SDL_GameControllerRumble(c, level, level, ms) == 0;
+  return played;
+}
+
 void InputDevices::poll(InputState& state, const std::function<void(const SDL_Event&)>& observer) {
   state.beginFrame();
   SDL_Event e;

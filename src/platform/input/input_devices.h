@@ -27,6 +27,8 @@ class InputDevices {
   // for F11 and resizes) sees each event first.
   void poll(InputState& state, const std::function<void(const SDL_Event&)>& observer = {});
   bool hasAccelerometer() const { return m_accelerometer != nullptr; }
+  // Rumbles every open gamepad (both motors) at `strength` 0..1 for `seconds`; false when none can.
+  bool rumble(float strength, float seconds);
   int controllerCount() const { return static_cast<int>(m_controllers.size()); }
 
  private:

@@ -60,6 +60,54 @@ Key keyFromScancode(SDL_Scancode s) {
     case SDL_SCANCODE_TAB: return Key::Tab;
     case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
     case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_B: return Key::B;
+    case SDL_SCANCODE_E: return Key::E;
+    case SDL_SCANCODE_F: return Key::F;
+    case SDL_SCANCODE_G: return Key::G;
+    case SDL_SCANCODE_H: return Key::H;
+    case SDL_SCANCODE_I: return Key::I;
+    case SDL_SCANCODE_J: return Key::J;
+    case SDL_SCANCODE_K: return Key::K;
+    case SDL_SCANCODE_L: return Key::L;
+    case SDL_SCANCODE_M: return Key::M;
+    case SDL_SCANCODE_N: return Key::N;
+    case SDL_SCANCODE_O: return Key::O;
+    case SDL_SCANCODE_Q: return Key::Q;
+    case SDL_SCANCODE_T: return Key::T;
+    case SDL_SCANCODE_U: return Key::U;
+    case SDL_SCANCODE_V: return Key::V;
+    case SDL_SCANCODE_Y: return Key::Y;
+    case SDL_SCANCODE_1: return Key::Digit1;
+    case SDL_SCANCODE_2: return Key::Digit2;
+    case SDL_SCANCODE_3: return Key::Digit3;
+    case SDL_SCANCODE_4: return Key::Digit4;
+    case SDL_SCANCODE_5: return Key::Digit5;
+    case SDL_SCANCODE_6: return Key::Digit6;
+    case SDL_SCANCODE_7: return Key::Digit7;
+    case SDL_SCANCODE_8: return Key::Digit8;
+    case SDL_SCANCODE_9: return Key::Digit9;
+    case SDL_SCANCODE_0: return Key::Digit0;
+    case SDL_SCANCODE_F12: return Key::F12;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL: return Key::RightControl;
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    case SDL_SCANCODE_COMMA: return Key::Comma;
+    case SDL_SCANCODE_PERIOD: return Key::Period;
+    case SDL_SCANCODE_SLASH: return Key::Slash;
+    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
+    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
+    case SDL_SCANCODE_MINUS: return Key::Minus;
+    case SDL_SCANCODE_EQUALS: return Key::Equals;
+    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
+    case SDL_SCANCODE_INSERT: return Key::Insert;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_HOME: return Key::Home;
+    case SDL_SCANCODE_END: return Key::End;
+    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
     default: return Key::Unknown;
   }
 }
@@ -75,6 +123,7 @@ void InputState::beginFrame() {
   m_mouseX = m_mouseY = m_wheel = 0;
   m_pad.down.fill(false);
   m_pad.up.fill(false);
+  m_padLost = false;
   m_appEvents.clear();
   // Fingers lifted during the last frame leave; the mouse pointer stays to report hovering.
   std::erase_if(m_pointers, [](const Pointer& p) { return p.touch && p.released; });
@@ -221,7 +270,10 @@ void InputState::handleEvent(const SDL_Event& e) {
       // The device index becomes an instance id once opened; InputDevices reports the opened pad.
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) m_pad = Gamepad{};
+      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) {
+        m_pad = Gamepad{};
+        m_padLost = true;
+      }
       break;
     case SDL_CONTROLLERAXISMOTION: {
       if (!m_pad.connected) {

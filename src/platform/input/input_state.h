@@ -81,6 +81,8 @@ class InputState {
   bool mouseButtonHeld(int sdlButton) const;
 
   const Gamepad& gamepad() const { return m_pad; }
+  // The gamepad in use was unplugged this frame.
+  bool padLost() const { return m_padLost; }
   bool padHeld(PadButton b) const { return m_pad.held[static_cast<std::size_t>(b)]; }
   bool padDown(PadButton b) const { return m_pad.down[static_cast<std::size_t>(b)]; }
 
@@ -110,6 +112,7 @@ class InputState {
   std::uint32_t m_mouseButtons = 0;
   Letterbox m_box = computeLetterbox(1280, 720);
   Gamepad m_pad;
+  bool m_padLost = false;
   glm::vec3 m_accel{0, 0, 0};
   bool m_sensorSeen = false;
   bool m_quit = false;

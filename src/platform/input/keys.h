@@ -15,6 +15,12 @@ enum class Key : std::uint8_t {
   W, A, S, D,
   Space, C, X, Z, P, R,
   Escape, F11, Return, Backspace, Tab, LeftShift, RightShift,
+  // The rest of the keyboard a player may bind the driving keys to, and F12 (screenshots).
+  B, E, F, G, H, I, J, K, L, M, N, O, Q, T, U, V, Y,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  F12, LeftControl, RightControl, LeftAlt, RightAlt,
+  Comma, Period, Slash, Semicolon, Quote, LeftBracket, RightBracket, Minus, Equals, Backslash,
+  Insert, Delete, Home, End, PageUp, PageDown,
   Count
 };
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
@@ -22,7 +28,13 @@ constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 // In the order of Key.
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "Unknown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "W", "A", "S", "D", "Space", "C",
-    "X", "Z", "P", "R", "Escape", "F11", "Return", "Backspace", "Tab", "LeftShift", "RightShift"};
+    "X", "Z", "P", "R", "Escape", "F11", "Return", "Backspace", "Tab", "LeftShift", "RightShift",
+    "B", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "T", "U", "V", "Y",
+    "Digit0", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9",
+    "F12", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
+    "Comma", "Period", "Slash", "Semicolon", "Quote", "LeftBracket", "RightBracket", "Minus", "Equals", "Backslash",
+    "Insert", "Delete", "Home", "End", "PageUp", "PageDown"};
+static_assert(!kKeyNames.back().empty(), "every key has a name");
 
 enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 constexpr std::size_t kPadButtonCount = static_cast<std::size_t>(PadButton::Count);

@@ -1,17 +1,18 @@
 #include "platform/net/picture.h"
 
+#include "platform/net/jpeg_decode.h"
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 
-// Our own copy of the decoder, built with PNG and JPEG only and file-local symbols: the other
-// formats stb_image knows (PNM, PSD, HDR, PIC, ...) are the ones that misbehave on hostile input,
-// and they are never compiled in.
+// Our own copy of the decoder, built with PNG only and file-local symbols: the other formats
+// stb_image knows (PNM, PSD, HDR, PIC, ...) misbehave on hostile input and are never compiled in,
+// and JPEG goes through libjpeg-turbo (jpeg_decode.h).
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -109,10 +110,13 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
   std::size_t produced = 0;
   const char* problem = nullptr;
   bool ended = false;
-  for (std::size_t i = 8; !problem && i + 12 <= b.size();) {
+  // A chunk whose length and type are there is read by the decoder, however little follows them:
+  // it must hold its data and its check bytes.
+  for (std::size_t i = 8; !problem && i + 8 <= b.size();) {
     const std::uint32_t length = pngBe32(b.data() + i);
-    if (length > b.size() - i - 12) {
-      problem = "PNG chunk runs past the end of the data";
+    const std::size_t after = b.size() - i - 8;
+    if (length > after || after - length < 4) {
+      problem = "picture data is damaged: a PNG chunk runs past the end of the data";
       break;
     }
     const unsigned char* type = b.data() + i + 4;
@@ -142,11 +146,11 @@ const char* pngDataProblem(std::span<const unsigned char> b, std::size_t rawByte
   return problem;
 }
 
-// The decoder fills a table of at most 256 Huffman codes from every DHT segment without checking
-// how many the segment lists, so a table that lists more would be written past its end. The
-// decoder skips stray bytes between segments and takes a marker from inside coded data, so rather
-// than follow the segments (and lose step with it), every 0xFF 0xC4 in the file is read as the
-// decoder would read a DHT there. Returns why the file is refused, or nothing.
+// A Huffman table holds at most 256 codes; a JPEG whose table lists more is malformed and is
+// refused with that reason before decoding (the decoder once used for JPEG wrote such a table past
+// its end). Decoders skip stray bytes between segments and take markers from inside coded data,
+// so rather than follow the segments, every 0xFF 0xC4 in the file is read as a DHT would be.
+// Returns why the file is refused, or nothing.
 const char* jpegTablesProblem(std::span<const unsigned char> b) {
   const auto byteAt = [&b](std::size_t i) -> int { return i < b.size() ? b[i] : 0; };  // the decoder reads 0 past the end
   for (std::size_t i = 0; i + 1 < b.size(); ++i) {
@@ -194,19 +198,21 @@ DecodedPicture decodePicture(std::span<const unsigned char> bytes, const Picture
   } else if (const char* problem = jpegTablesProblem(bytes)) {
     return refusePicture(problem);
   }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!px) return refusePicture("picture data is damaged");
   DecodedPicture out;
-  if (w != header.width || h != header.height) {
+  int w = 0, h = 0;
+  if (header.format == PictureFormat::Jpeg) {
+    if (!net_detail::decodeJpeg(bytes, w, h, out.rgba)) return refusePicture("picture data is damaged");
+  } else {
+    int channels = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!px) return refusePicture("picture data is damaged");
+    out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(px);
-    return refusePicture("picture size differs from its header");
   }
+  if (w != header.width || h != header.height) return refusePicture("picture size differs from its header");
   out.ok = true;
   out.width = w;
   out.height = h;
-  out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(px);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/road/road_scenery.h"
 
+#include "platform/road/road_mesh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

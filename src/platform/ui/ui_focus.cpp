@@ -1,5 +1,6 @@
 #include "platform/ui/ui_focus.h"
 
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui.h"
 
@@ -36,21 +37,31 @@ const Control* find(const std::vector<Control>& controls, const Selectable* s, b
   return nullptr;
 }
 
+// The FocusAreas on screen: those that hold a reachable control (found from the controls, so a
+// large scene is not searched).
+std::vector<const FocusArea*> shownAreas(const std::vector<Control>& controls) {
+  std::vector<const FocusArea*> out;
+  for (const Control& c : controls)
+    for (SceneObject* o = &c.selectable->object(); o; o = o->parent())
+      if (const auto* a = o->getBehaviour<FocusArea>();
+          a && a->isActiveAndEnabled() && std::find(out.begin(), out.end(), a) == out.end())
+        out.push_back(a);
+  return out;
+}
+
 // A button that leads back: named "Back", or the Back of a panel shown.
-bool leadsBack(const Control& c) {
+bool leadsBack(const Control& c, const std::vector<const FocusArea*>& areas) {
   const auto* b = dynamic_cast<const Button*>(c.selectable);
   if (!b) return false;
   if (b->object().name() == "Back") return true;
-  for (FocusArea* a : findObjectsOfType<FocusArea>())
-    if (a->isActiveAndEnabled() && a->back.get() == b) return true;
-  return false;
+  return std::any_of(areas.begin(), areas.end(), [b](const FocusArea* a) { return a->back.get() == b; });
 }
 
 // What Escape may press: the buttons that lead back and those that take Escape as their shortcut
 // (the pause button, the resume button).
-bool answersEscape(const Control& c) {
+bool answersEscape(const Control& c, const std::vector<const FocusArea*>& areas) {
   const auto* b = dynamic_cast<const Button*>(c.selectable);
-  return b && (b->shortcut == Key::Escape || leadsBack(c));
+  return b && (b->shortcut == Key::Escape || leadsBack(c, areas));
 }
 
 // The navigable controls in reading order: rows from the top (controls whose centres lie within
@@ -112,9 +123,9 @@ std::vector<Control> FocusNavigator::reachableControls() {
 
 Selectable* FocusNavigator::startingControl(const std::vector<Control>& controls) const {
   // A panel in front that names its first control.
+  const std::vector<const FocusArea*> areas = shownAreas(controls);
   const Control* named = nullptr;
-  for (FocusArea* a : findObjectsOfType<FocusArea>()) {
-    if (!a->isActiveAndEnabled()) continue;
+  for (const FocusArea* a : areas) {
     const Control* c = find(controls, a->first.get(), true);
     if (c && (!named || c->order > named->order)) named = c;
   }
@@ -122,7 +133,7 @@ Selectable* FocusNavigator::startingControl(const std::vector<Control>& controls
   // Otherwise the first in reading order, passing over the Back buttons (Enter should not leave).
   const std::vector<const Control*> order = readingOrder(controls);
   for (const Control* c : order)
-    if (!leadsBack(*c)) return c->selectable;
+    if (!leadsBack(*c, areas)) return c->selectable;
   return order.empty() ? nullptr : order.front()->selectable;
 }
 
@@ -199,9 +210,10 @@ bool FocusNavigator::move(NavAction action, const std::vector<Control>& controls
 }
 
 bool FocusNavigator::cancel(const std::vector<Control>& controls) {
+  const std::vector<const FocusArea*> areas = shownAreas(controls);
   const Control* back = nullptr;
   for (const Control& c : controls)
-    if (answersEscape(c) && (!back || c.order > back->order)) back = &c;
+    if (answersEscape(c, areas) && (!back || c.order > back->order)) back = &c;
   if (!back) return false;
   m_showing = true;  // a player on the keys: the next screen shows where the focus is
   return UiSystem::press(*static_cast<Button*>(back->selectable));

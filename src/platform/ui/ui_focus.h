@@ -11,7 +11,8 @@
 // and not covered by anything drawn over their centre (a panel in front hides the screen behind).
 // A FocusArea on a panel names the control focus starts on there (`first`) and the panel's Back,
 // or keeps the arrows and Enter away from its controls (`navigable` false: the driving screen,
-// where the arrows drive the bus); its shortcuts still work. The focus shows once a key or the pad
+// where the arrows drive the bus); its shortcuts still work. An area counts while one of the
+// controls inside it is reachable. The focus shows once a key or the pad
 // has moved it; a mouse press or a touch hides it again.
 #include "platform/core/object.h"
 #include "platform/core/registry.h"

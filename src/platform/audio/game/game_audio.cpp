@@ -12,7 +12,13 @@ GameAudio::~GameAudio() {
   close();
 }
 
-bool GameAudio::open(const AudioOptions& options) { return m_device.open(options); }
+bool GameAudio::open(const AudioOptions& options) {
+  if (!m_device.open(options)) return false;
+  // The tunes take a while to make: the worker has them ready before the level's end needs its
+  // tune, rather than the game stopping for them then.
+  m_clips.prepareInBackground(ClipLibrary::names());
+  return true;
+}
 
 void GameAudio::close() {
   m_device.stopEngine();

@@ -1,4 +1,5 @@
 #include "platform/input/game/driving_input.h"
+#include "platform/input/game/key_bindings.h"
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -14,8 +15,7 @@ namespace {
 
 float g_tiltCentre = 0;  // g
 float g_lastTilt = 0;    // g, the sideways tilt of the last frame fed
-
-bool key(const InputFrame& f, Key k) { return f.held[static_cast<std::size_t>(k)]; }
+bool g_oneThumb = false;
 
 // The first object of that name in the loaded scenes, shown now; the same as last frame when it
 // is still there.
@@ -113,11 +113,12 @@ bool DrivingInput::held(const Ref<Selectable>& control) const {
 DriveInput DrivingInput::compute() const {
   const InputFrame& f = m_frame;
   DriveInput in;
-  // Keyboard.
-  if (key(f, Key::Up) || key(f, Key::W)) in.gas = 1;
-  if (key(f, Key::Down) || key(f, Key::S)) in.brake = 1;
-  if (key(f, Key::Space)) in.handbrake = 1;
-  float steer = static_cast<float>((key(f, Key::Right) || key(f, Key::D)) - (key(f, Key::Left) || key(f, Key::A)));
+  // Keyboard, by the player's bindings.
+  const KeyBindings& keys = KeyBindings::current();
+  if (keys.held(f, DriveAction::Gas)) in.gas = 1;
+  if (keys.held(f, DriveAction::Brake)) in.brake = 1;
+  if (keys.held(f, DriveAction::Handbrake)) in.handbrake = 1;
+  float steer = static_cast<float>(keys.held(f, DriveAction::SteerRight) - keys.held(f, DriveAction::SteerLeft));
   // Gamepad.
   if (f.pad.connected) {
     in.gas = std::max(in.gas, std::clamp(f.pad.rightTrigger, 0.0f, 1.0f));
@@ -140,8 +141,15 @@ DriveInput DrivingInput::compute() const {
       break;
   }
   in.steer = std::clamp(steer, -1.0f, 1.0f);
+  // One thumb: the gas is held for the player, who only steers and brakes. Brake and gas together
+  // brake the bus to a stand and hold it there (the brake alone would reverse it from a stand),
+  // so a bus can wait in a parking bay.
+  if (g_oneThumb) in.gas = 1.0f;
   return in;
 }
+
+void DrivingInput::setOneThumb(bool on) { g_oneThumb = on; }
+bool DrivingInput::oneThumb() { return g_oneThumb; }
 
 void DrivingInput::install() {
   VehicleController::playerInput() = [this](const VehicleController&) { return compute(); };

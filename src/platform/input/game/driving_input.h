@@ -1,12 +1,14 @@
 #pragma once
 // The player's driving input for the vehicle controller, from every source at once:
-//   keyboard   arrows or WASD (up = gas, down = brake, left/right = steer), Space = handbrake;
+//   keyboard   the player's key bindings (key_bindings.h; by default arrows or WASD: up = gas,
+//              down = brake, left/right = steer, Space = handbrake);
 //   gamepad    left stick steers, right trigger = gas, left trigger = brake, A = handbrake;
 //   on screen  the gameplay screen's held controls, looked up by name each frame: "GasPedal" and
 //              "BrakePedal" in every input mode, "SteerLeft" and "SteerRight" in the touch-button
 //              mode, the "SteeringWheel" image turned by a drag in the wheel mode (its angle is
 //              shown by turning the image), and the device's tilt in the tilt mode.
-// Pedals take the strongest source; steering adds the sources up, within -1..1.
+// Pedals take the strongest source; steering adds the sources up, within -1..1. In the one-thumb
+// mode the gas is always held for the player: the brake stops the bus and holds it still.
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/input/game/input_frame.h"
@@ -44,6 +46,10 @@ class DrivingInput {
   void uninstall();
   // Lets go of the wheel (the app went to the background).
   void release();
+
+  // The one-thumb mode: gas held automatically, steering and brake only.
+  static void setOneThumb(bool on);
+  static bool oneThumb();
 
   float wheelAngle() const { return m_wheelAngle; }  // degrees, clockwise on screen = right
   bool wheelHeld() const { return m_wheelPointer >= 0; }

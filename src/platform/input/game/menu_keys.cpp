@@ -20,11 +20,33 @@ constexpr std::pair<PadButton, NavAction> kPadActions[] = {
 bool down(const InputFrame& f, Key k) { return f.down[static_cast<std::size_t>(k)]; }
 bool held(const InputFrame& f, Key k) { return f.held[static_cast<std::size_t>(k)]; }
 
+std::function<void(Key)>& capture() {
+  static std::function<void(Key)> take;
+  return take;
+}
+
+// Hands the frame's first key down to the capture; true when the capture took one.
+bool captured(const InputFrame& frame) {
+  if (!capture()) return false;
+  for (std::size_t i = 1; i < kKeyCount; ++i)
+    if (down(frame, static_cast<Key>(i))) {
+      auto take = std::move(capture());
+      capture() = nullptr;
+      take(static_cast<Key>(i));
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void MenuKeys::forward(const InputFrame& frame) {
   FocusNavigator& focus = UiSystem::get().focus();
   focus.refresh();
+  if (captured(frame)) {
+    focus.refresh();
+    return;
+  }
   for (std::size_t i = 1; i < kKeyCount; ++i) {
     const Key k = static_cast<Key>(i);
     if (!down(frame, k)) continue;
@@ -46,5 +68,9 @@ void MenuKeys::forward(const InputFrame& frame) {
       if (frame.pad.wentDown(button)) focus.navigate(action);
   focus.refresh();  // a press may have changed the screen
 }
+
+void MenuKeys::captureNextKey(std::function<void(Key)> take) { capture() = std::move(take); }
+void MenuKeys::cancelCapture() { capture() = nullptr; }
+bool MenuKeys::capturing() { return static_cast<bool>(capture()); }
 
 }  // namespace bd

@@ -13,7 +13,7 @@ PathGameLink& PathGameLink::get() {
   return link;
 }
 
-void ParabolicPathFollower::Follow() {
+std::vector<glm::vec3> ParabolicPathFollower::pointPositions() const {
   Transform* root = pointsRoot ? pointsRoot.get() : &transform();
   std::vector<Transform*> children;
   for (int i = 0; i < root->childCount(); ++i) children.push_back(root->child(i));
@@ -21,7 +21,11 @@ void ParabolicPathFollower::Follow() {
                    [](Transform* a, Transform* b) { return a->object()->name() < b->object()->name(); });
   std::vector<glm::vec3> points;
   for (Transform* c : children) points.push_back(c->position());
-  m_path = path::ParabolicPath(points, speed);
+  return points;
+}
+
+void ParabolicPathFollower::Follow() {
+  m_path = path::ParabolicPath(pointPositions(), speed);
   m_clock = 0.0f;
   m_flying = true;
   if (Transform* t = target.get())

@@ -31,6 +31,8 @@ class ParabolicPathFollower : public Behaviour {
   // Rebuilds the arcs from the points' current positions, puts the target at the first point and
   // starts the flight.
   void Follow();
+  // Where the points stand now, in flight order (what Follow would fly through).
+  std::vector<glm::vec3> pointPositions() const;
   bool flying() const { return m_flying; }
   float flightTime() const { return m_clock; }
   float duration() const { return m_path.duration(); }

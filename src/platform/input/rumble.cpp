@@ -1,0 +1,45 @@
+#include "platform/input/rumble.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bd {
+
+namespace {
+
+constexpr float kLongestRumble = 2.0f;  // seconds
+
+struct State {
+  int count = 0;
+  Rumble::Request last;
+  std::function<void(const Rumble::Request&)> device;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+float bounded(float v, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, hi) : 0.0f; }
+
+}  // namespace
+
+void Rumble::request(float strength, float seconds) {
+  const Request r{bounded(strength, 1.0f), bounded(seconds, kLongestRumble)};
+  if (r.strength <= 0.0f || r.seconds <= 0.0f) return;
+  State& s = state();
+  ++s.count;
+  s.last = r;
+  if (s.device) s.device(r);
+}
+
+std::function<void(const Rumble::Request&)>& Rumble::device() { return state().device; }
+int Rumble::count() { return state().count; }
+Rumble::Request Rumble::last() { return state().last; }
+
+void Rumble::reset() {
+  state().count = 0;
+  state().last = {};
+}
+
+}  // namespace bd

@@ -15,11 +15,9 @@ bool isConvexLeaf(int type) {
   return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
-// Distance between the shapes' cores (without margins) from the GJK walk alone; a penetration of
-// the cores needs no depth, only the answer.
 // Two boxes (their full size, corners sharp) share a point: no separating axis among the faces of
-// either and the nine edge pairs. Bullet's box-against-box test is this one, finding only boxes
-// that sink into each other.
+// either and the nine edge pairs. Stands in for Bullet's box-against-box test, which finds only
+// boxes that sink into each other.
 bool boxesOverlap(const btBoxShape* a, const btTransform& ta, const btBoxShape* b, const btTransform& tb) {
   const btVector3 ea = a->getHalfExtentsWithMargin(), eb = b->getHalfExtentsWithMargin();
   const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
@@ -44,6 +42,8 @@ bool boxesOverlap(const btBoxShape* a, const btTransform& ta, const btBoxShape* 
   return true;
 }
 
+// Distance between the shapes' cores (without margins) from the GJK walk alone; a penetration of
+// the cores needs no depth, only the answer.
 bool convexOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb,
                    btScalar reach) {
   if (a->getShapeType() == BOX_SHAPE_PROXYTYPE && b->getShapeType() == BOX_SHAPE_PROXYTYPE)

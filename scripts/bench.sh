@@ -11,3 +11,5 @@ for b in $(find "$root/build/bench" -maxdepth 3 -type f -executable -name '*_ben
     *) "$b" ;;
   esac
 done
+echo "== demo against SuperTuxKart (whole processes)"
+"$root/scripts/bench-demo.sh" "$root/build/src/app/busdrive"

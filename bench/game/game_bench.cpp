@@ -174,7 +174,7 @@ void BM_LevelFrameAgainstBareBullet(benchmark::State& state) {
   state.counters["game_us_per_frame"] = gameNs / state.iterations() / 60 / 1000;
   state.counters["bare_us_per_frame"] = bareNs / state.iterations() / 60 / 1000;
   state.counters["bodies"] = static_cast<double>(PhysicsSystem::get().world().bodyCount());
-  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.3 on the heaviest level
+  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.2 on the heaviest level
 }
 BENCHMARK(BM_LevelFrameAgainstBareBullet)->DenseRange(0, 14)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -194,7 +194,7 @@ void BM_LevelSimulationSpeed(benchmark::State& state) {
     wallSeconds += std::chrono::duration<double>(t1 - t0).count();
   }
   state.counters["game_seconds"] = gameSeconds / state.iterations();
-  state.counters["times_real_time"] = gameSeconds / wallSeconds;  // goal: at least 300
+  state.counters["times_real_time"] = gameSeconds / wallSeconds;  // goal: at least 2,000
   state.counters["resident_MB"] = bench::residentMB();
 }
 BENCHMARK(BM_LevelSimulationSpeed)->Iterations(3)->Unit(benchmark::kMillisecond);

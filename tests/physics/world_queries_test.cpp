@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/ray_cast.h"
 #include "world_fixture.h"
 
 namespace bd::phys::test {
@@ -239,6 +240,66 @@ TEST(ExplosionTargets, OnlyDynamicBodiesMove) {
   world.step(kStep);
   EXPECT_EQ(world.position(still), glm::vec3(1, 0, 0));
   EXPECT_EQ(world.position(carried), glm::vec3(-1, 0, 0));
+}
+
+// The closest hit along a ray, worked out the slow way: every body of the world tested in turn.
+std::optional<std::pair<BodyId, float>> closestByHand(World& world, const glm::vec3& from, const glm::vec3& to) {
+  std::optional<std::pair<BodyId, float>> best;
+  for (BodyId id : world.bodies()) {
+    btScalar t;
+    btVector3 n;
+    if (!rayVsBody(*world.impl().find(id), toBt(from), toBt(to), t, n)) continue;
+    if (!best || float(t) < best->second || (float(t) == best->second && id < best->first)) best = {{id, float(t)}};
+  }
+  return best;
+}
+
+// A heap of planks, tilted so that their bounds reach far beyond their faces, crates, balls and a
+// cross of two meshes, with more of them on some rays than a ray keeps in hand: whatever bounds a
+// ray enters first, the answer is the surface it meets first, and at equal distances the lower id.
+TEST(RayThroughAHeap, HitsWhatTheRayMeetsFirstWhateverBoundsItEntersFirst) {
+  World world;
+  addFloor(world, 0.0f);
+  for (int i = 0; i < 60; ++i) {
+    const float x = std::fmod(float(i) * 1.37f, 6.0f) - 3.0f, z = std::fmod(float(i) * 2.11f, 6.0f) - 3.0f;
+    const glm::vec3 at(x, 0.6f + 0.45f * float(i), z);
+    BodyDesc d;
+    d.position = at;
+    d.rotation = glm::angleAxis(glm::radians(float(i * 37 % 80) - 40.0f), glm::normalize(glm::vec3(1, 0.3f * float(i % 3), 0.5f)));
+    if (i % 3 == 0) d.shapes.push_back(Shape::box({4.0f, 0.1f, 0.4f}));  // a plank
+    else if (i % 3 == 1) d.shapes.push_back(Shape::box({0.5f, 0.5f, 0.5f}));
+    else d.shapes.push_back(Shape::sphere(0.4f));
+    world.createBody(d);
+  }
+  const std::vector<glm::vec3> quad = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  for (float angle : {30.0f, -30.0f}) {
+    BodyDesc d;
+    d.position = {0, 12, 0};
+    d.rotation = glm::angleAxis(glm::radians(angle), glm::vec3(1, 0, 0));
+    d.shapes.push_back(Shape::mesh(quad, {0, 1, 2, 0, 2, 3}));
+    world.createBody(d);
+  }
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const glm::vec3 from(std::fmod(float(i) * 0.731f, 8.0f) - 4.0f, 40.0f, std::fmod(float(i) * 1.913f, 8.0f) - 4.0f);
+    const glm::vec3 dir = glm::normalize(glm::vec3(std::sin(float(i)) * 0.3f, -1.0f, std::cos(float(i) * 0.7f) * 0.3f));
+    const float length = 60.0f;
+    const auto expected = closestByHand(world, from, from + dir * length);
+    const auto hit = world.raycast(from, dir, length);
+    ASSERT_EQ(hit.has_value(), expected.has_value()) << i;
+    if (!hit) continue;
+    ++hits;
+    EXPECT_EQ(hit->body, expected->first) << i;
+    EXPECT_NEAR(hit->distance, expected->second * length, 1e-4f) << i;
+  }
+  EXPECT_GT(hits, 300);
+  // Two boxes sharing a top face: the lower id, whichever the broadphase gives first.
+  World twins;
+  const BodyId first = addBox(twins, {0, 1, 0}, {1, 1, 1}, MotionType::Static);
+  addBox(twins, {0.5f, 1, 0}, {1, 1, 1}, MotionType::Static);
+  const auto hit = twins.raycast({0.7f, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, first);
 }
 
 }  // namespace

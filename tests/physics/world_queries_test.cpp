@@ -255,8 +255,8 @@ std::optional<std::pair<BodyId, float>> closestByHand(World& world, const glm::v
 }
 
 // A heap of planks, tilted so that their bounds reach far beyond their faces, crates, balls and a
-// cross of two meshes, with more of them on some rays than a ray keeps in hand: whatever bounds a
-// ray enters first, the answer is the surface it meets first, and at equal distances the lower id.
+// cross of two meshes: whatever bounds a ray enters first, the answer is the surface it meets
+// first, and at equal distances the lower id.
 TEST(RayThroughAHeap, HitsWhatTheRayMeetsFirstWhateverBoundsItEntersFirst) {
   World world;
   addFloor(world, 0.0f);

@@ -188,52 +188,21 @@ bool ClosestBodyRay::process(const btBroadphaseProxy* proxy) {
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (!m_filter.accepts(object)) return true;
   const Body* body = World::Impl::bodyOf(object);
-  if (m_count < kCandidates)
-    m_candidates[m_count++] = {entry(proxy->m_aabbMin, proxy->m_aabbMax), body};
-  else
-    test(*body);
-  return true;
-}
-
-btScalar ClosestBodyRay::entry(const btVector3& lo, const btVector3& hi) const {
-  const btVector3 d = m_to - m_from;
-  btScalar enter = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < btScalar(1e-12)) continue;  // along the slab: it does not say where
-    const btScalar t1 = (lo[i] - m_from[i]) / d[i], t2 = (hi[i] - m_from[i]) / d[i];
-    enter = std::max(enter, std::min(t1, t2));
-  }
-  return enter;
-}
-
-void ClosestBodyRay::test(const Body& body) {
   btScalar t;
   btVector3 n;
-  if (!rayVsBody(body, m_from, m_to, t, n)) return;
-  // Equal distances go to the lower id, so the answer does not depend on the order of the tests.
-  if (!m_body || t < m_fraction || (t == m_fraction && body.id < m_body->id)) {
-    m_body = &body;
-    m_fraction = t;
-    m_normal = n;
+  if (rayVsBody(*body, m_from, m_to, t, n)) {
+    // Equal distances go to the lower id, so the answer does not depend on the broadphase's order.
+    if (!m_body || t < m_fraction || (t == m_fraction && body->id < m_body->id)) {
+      m_body = body;
+      m_fraction = t;
+      m_normal = n;
+    }
   }
-}
-
-void ClosestBodyRay::finish() {
-  // A body's colliders lie inside its bounds, so its hit is no nearer than where the ray enters
-  // them. The allowance covers rounding, and keeps bodies at an equal distance in the running.
-  constexpr btScalar kAllowance = btScalar(1e-4);
-  std::sort(m_candidates, m_candidates + m_count,
-            [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
-  for (int i = 0; i < m_count; ++i) {
-    if (m_body && m_candidates[i].entry > m_fraction + kAllowance) break;
-    test(*m_candidates[i].body);
-  }
-  m_count = 0;
+  return true;
 }
 
 bool castClosest(const World::Impl& w, ClosestBodyRay& ray) {
   w.broadphase->rayTest(ray.from(), ray.to(), ray);
-  ray.finish();
   return ray.body() != nullptr;
 }
 

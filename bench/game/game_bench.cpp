@@ -239,4 +239,13 @@ BENCHMARK(BM_GameplaySceneLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The scenes go while the services their objects sign off from (the advert scheduler) are
+  // still there, not in whatever order the process's statics happen to be destroyed.
+  SceneManager::get().shutdown();
+  return 0;
+}

@@ -36,6 +36,7 @@ namespace {
 // Milliseconds to rest each frame while the app is in the background (minimised or unfocused):
 // nothing needs drawing quickly, and a minimised window may not wait for the display.
 constexpr Uint32 kBackgroundRestMs = 30;
+constexpr double kLoadSliceSeconds = 0.004;  // of building a level each frame, beside the frame itself
 
 bool haveDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -114,6 +115,8 @@ int App::runWindow() {
   game.install();
   reportSize(session, input);
 
+  // A level loads a few milliseconds a frame, so the loading screen keeps drawing its bar.
+  SceneManager::get().setLoadSlice({kLoadSliceSeconds, 0});
   LoopHooks hooks(*this);
   Rumble::device() = [&devices](const Rumble::Request& r) { devices.rumble(r.strength, r.seconds); };
   Runtime& runtime = Runtime::get();

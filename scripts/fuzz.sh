@@ -40,12 +40,12 @@ fi
 
 # fuzzer-no-link: coverage for libFuzzer in every object; the fuzz targets link libFuzzer itself,
 # everything else gets the sanitizers' own (empty) coverage hooks. -O1 with line tables only keeps
-# stack traces readable and the tree small; assertions stay on. Warning flags GCC knows and clang
-# does not are not errors here. Clang 14 cannot evaluate libstdc++ 12's std::string at compile
+# stack traces readable and the tree small; assertions stay on. The project's warnings are GCC's:
+# flags GCC knows and clang does not, and warnings only clang gives, are not errors here. Clang 14 cannot evaluate libstdc++ 12's std::string at compile
 # time, so the one constinit object (the game state) is initialised before main() like any other
 # static object in this build.
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-instrument="$instrument -Wno-unknown-warning-option -Dconstinit="
+instrument="$instrument -Wno-unknown-warning-option -Wno-unused-lambda-capture -Dconstinit="
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBD_BATCH_SIZE=16 \
   -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \

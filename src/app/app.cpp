@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ bool App::openData() {
   Device::installSignalHandlers();
 
   SettingsStore::instance().open(data / "settings.db");
+  replay::setBuildId(buildIdentity());  // the ghosts of this build are the ones it races
   return true;
 }
 
@@ -174,7 +176,10 @@ bool App::start() {
 
   Runtime& rt = Runtime::get();
   rt.setPhysics(&PhysicsSystem::get());
-  rt.onEndOfFrame = [] { SettingsStore::instance().commitFrame(); };
+  rt.onEndOfFrame = [] {
+    SettingsStore::instance().commitFrame();
+    watchSaving();  // the player hears when saving stops (a full disk) and when it works again
+  };
 
   log::info("assets: " + log::printable(assets.found.string()));
   setBuildList(assets.found);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kObjectName = "PlatformNotice";
 constexpr int kSortingOrder = 32000;  // above the game's canvases and the advert overlay
+constexpr const char* kDiskFullText =
+    "Your progress can't be saved right now: the disk is full. It will be saved as soon as there is room.";
 
 SceneObject* panel(SceneObject& canvas, const std::string& text) {
   SceneObject* band = SceneObject::create("Panel", &canvas.transform());
@@ -67,6 +69,7 @@ std::string settingsNoticeText(SettingsStore::Condition condition) {
     case C::Unsaved: return "Your progress can't be saved this time: the save file can't be used.";
     case C::Restored: return "Your saved progress was damaged. The last good copy has been restored.";
     case C::Reset: return "Your saved progress was damaged and has been reset. The damaged file was kept.";
+    case C::DiskFull: return kDiskFullText;
     case C::Normal: break;
   }
   return {};
@@ -75,6 +78,27 @@ std::string settingsNoticeText(SettingsStore::Condition condition) {
 void showSettingsNotice() {
   const std::string text = settingsNoticeText(SettingsStore::instance().condition());
   if (!text.empty()) showNotice(text, 8.0f);
+}
+
+std::string savingNoticeText(SettingsStore::SavingProblem problem, SettingsStore::SavingProblem before) {
+  using P = SettingsStore::SavingProblem;
+  switch (problem) {
+    case P::DiskFull: return kDiskFullText;
+    case P::Failing: return "Your progress can't be saved right now. It will be saved as soon as the save file works again.";
+    case P::None: break;
+  }
+  return before == P::None ? std::string() : "Your progress is being saved again.";
+}
+
+void watchSaving() {
+  using P = SettingsStore::SavingProblem;
+  SettingsStore& store = SettingsStore::instance();
+  // A store opened on a full disk was told of at start (showSettingsNotice).
+  static P last = store.condition() == SettingsStore::Condition::DiskFull ? P::DiskFull : P::None;
+  const P now = store.savingProblem();
+  if (now != last)
+    if (const std::string text = savingNoticeText(now, last); !text.empty()) showNotice(text, 8.0f);
+  last = now;
 }
 
 }  // namespace bd

@@ -37,6 +37,7 @@ bool SettingsStore::open(const std::filesystem::path& file) {
   m_path = file;
   m_commitFailing = false;
   m_healthy = false;
+  m_waitingForRoom = false;
   m_condition = Condition::Normal;
 
   ValueMap loaded;
@@ -115,6 +116,7 @@ bool SettingsStore::openFileLocked(ValueMap& loaded) {
   } else {
     result.status = FileStatus::Unusable;
   }
+  if (result.diskFull) return openWhileDiskFullLocked(loaded, result.reason);
   if (result.status != FileStatus::Unusable) {
     log::error("Settings store " + name + " cannot be opened (" + result.reason +
                "); keeping settings in memory only");
@@ -174,6 +176,41 @@ bool SettingsStore::openReadOnlyLocked(ValueMap& loaded, const std::string& why,
   return false;
 }
 
+bool SettingsStore::openWhileDiskFullLocked(ValueMap& loaded, const std::string& why) {
+  // A full disk is no damage: the file is read as it stands, so the player keeps their progress,
+  // and writing is tried again as the run goes on.
+  const std::string name = m_path.string();
+  loaded.clear();
+  const FileResult result = m_file->openReadOnly(m_path, rowsInto(loaded));
+  if (!result.ok()) {
+    loaded.clear();
+    log::error("Settings store " + name + " cannot be opened on a full disk (" + why + ") nor read (" +
+               result.reason + "); keeping settings in memory only");
+    m_condition = Condition::Unsaved;
+    return false;
+  }
+  log::warn("Settings store " + name + ": the disk is full (" + why +
+            "); the saved progress is read, and this run's changes are saved once there is room");
+  m_condition = Condition::DiskFull;
+  m_waitingForRoom = true;
+  return true;
+}
+
+bool SettingsStore::retryWritableLocked(bool now) {
+  // About once a second of frames, and only with something to save.
+  constexpr int kCommitsBetweenLooks = 60;
+  if (m_pending.empty() && !m_clearPending) return false;
+  if (!now && ++m_roomCheck < kCommitsBetweenLooks) return false;
+  m_roomCheck = 0;
+  // Memory holds every value already (read at open, changed since): the file's rows are not needed.
+  const FileResult result = m_file->open(m_path, [](std::string_view, const Row&) {});
+  if (!result.ok()) return false;  // still no room; memory keeps everything
+  log::info("Settings store " + m_path.string() + " has room again: saving this run's changes");
+  m_waitingForRoom = false;
+  m_healthy = true;
+  return true;
+}
+
 bool SettingsStore::restoreBackupLocked(ValueMap& loaded) {
   const std::filesystem::path backup = backupPath(m_path);
   std::error_code ec;
@@ -211,6 +248,7 @@ void SettingsStore::writeBackupLocked() {
 
 void SettingsStore::close() {
   std::lock_guard lock(m_mutex);
+  if (m_waitingForRoom) retryWritableLocked(true);  // a last look for room before the run ends
   commitLocked();
   // A run that ends with every change in a healthy file leaves its copy behind.
   if (m_file->isOpen() && !m_file->isReadOnly() && m_healthy && m_pending.empty() && !m_clearPending)
@@ -226,6 +264,13 @@ void SettingsStore::closeLocked(bool commitFirst) {
 SettingsStore::Condition SettingsStore::condition() const {
   std::lock_guard lock(m_mutex);
   return m_condition;
+}
+
+SettingsStore::SavingProblem SettingsStore::savingProblem() const {
+  std::lock_guard lock(m_mutex);
+  if (m_waitingForRoom) return SavingProblem::DiskFull;
+  if (m_commitFailing) return m_lastFailDiskFull ? SavingProblem::DiskFull : SavingProblem::Failing;
+  return SavingProblem::None;
 }
 
 bool SettingsStore::isOpen() const {
@@ -248,6 +293,7 @@ void SettingsStore::resetForTests() {
   }
   m_path.clear();
   m_healthy = false;
+  m_waitingForRoom = false;
   m_condition = Condition::Normal;
   m_values.clear();
   m_pending.clear();
@@ -396,7 +442,8 @@ FileResult SettingsStore::writePendingLocked() {
 }
 
 void SettingsStore::commitLocked() {
-  // In memory only, or a file that cannot be written: the changes wait (for open()).
+  if (m_waitingForRoom) retryWritableLocked(false);
+  // In memory only, or a file that cannot be written: the changes wait (for open(), or for room).
   if (!m_file->isOpen() || m_file->isReadOnly()) return;
   if (m_pending.empty() && !m_clearPending) return;
 
@@ -406,6 +453,7 @@ void SettingsStore::commitLocked() {
     return;
   }
   if (!result.ok()) {
+    m_lastFailDiskFull = result.diskFull;
     if (!m_commitFailing) {
       log::warn("Settings store " + m_path.string() + " commit failed (" + result.reason +
                 "); keeping " + std::to_string(m_pending.size() + (m_clearPending ? 1 : 0)) +

@@ -4,8 +4,9 @@
 // the writes of one frame reach the file together in one transaction at the frame's end, so a
 // crash or power loss keeps every committed frame whole. The game always runs: a damaged file is
 // set aside and the last good copy (written when a run ends well) is put back, or a fresh store
-// starts; a file that cannot be written is read and the run's changes stay in memory.
-// condition() tells which, so the player can be told.
+// starts; a file that cannot be written is read and the run's changes stay in memory; a full
+// disk is no damage: the file is kept as it is and the changes wait in memory until there is room.
+// condition() and savingProblem() tell which, so the player can be told.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -53,8 +54,16 @@ class SettingsStore {
     Unsaved,   // no file could be used (unwritable folder, held by another copy): memory only
     Restored,  // the file was damaged: set aside, and the last good copy put back
     Reset,     // the file was damaged and no good copy was left: set aside, a fresh store
+    DiskFull,  // the disk is full: the file is read, and this run's changes wait for room
   };
   Condition condition() const;
+
+  // What keeps this run's changes from the file right now: a full disk (they stay in memory and
+  // are written once there is room; the store looks about once a second), or a file that fails for
+  // another reason. None while commits succeed, and for a store that is read-only or in memory
+  // only by condition().
+  enum class SavingProblem { None, DiskFull, Failing };
+  SavingProblem savingProblem() const;
   static std::filesystem::path backupPath(const std::filesystem::path& file);
 
   // Reads come from memory. A missing key, or a key stored as another type, reads `def`.
@@ -108,6 +117,8 @@ class SettingsStore {
   store_detail::FileResult writePendingLocked();
   bool openFileLocked(ValueMap& loaded);
   bool openReadOnlyLocked(ValueMap& loaded, const std::string& why, bool folderWritable);
+  bool openWhileDiskFullLocked(ValueMap& loaded, const std::string& why);
+  bool retryWritableLocked(bool now);
   bool restoreBackupLocked(ValueMap& loaded);
   void writeBackupLocked();
   void recoverFromCorruptionLocked(const std::string& reason);
@@ -121,6 +132,9 @@ class SettingsStore {
   bool m_clearPending = false;  // deleteAll() since the last commit: empty the table first
   bool m_commitFailing = false; // a commit failed and was logged; quiet until one succeeds
   bool m_healthy = false;       // opened for writing and no damage found since: worth a backup
+  bool m_lastFailDiskFull = false;  // the last failed commit found no room on the disk
+  bool m_waitingForRoom = false;    // opened on a full disk: read only until writing works again
+  int m_roomCheck = 0;              // commits since the last look for room
   Condition m_condition = Condition::Normal;
 };
 

@@ -155,6 +155,14 @@ FileResult StoreFile::fail(int rc, std::string_view what) {
     case SQLITE_TOOBIG: result.status = FileStatus::Failed; break;
     default: result.status = FileStatus::Unusable; break;
   }
+  // A disk with no room left fails reads too (the journal's shared-memory file cannot grow):
+  // that is no damage to the file, and setting it aside would cost the player their progress.
+  const int primary = rc & 0xff;
+  const int osError = m_db != nullptr && (primary == SQLITE_IOERR || primary == SQLITE_FULL) ? sqlite3_system_errno(m_db) : 0;
+  if (primary == SQLITE_FULL || osError == ENOSPC || osError == EDQUOT) {
+    result.status = FileStatus::Failed;
+    result.diskFull = true;
+  }
   const char* message = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
   result.reason = std::string(what) + ": " + message + " (code " + std::to_string(rc) + ")";
   result.code = rc;

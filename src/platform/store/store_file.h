@@ -32,8 +32,9 @@ enum class FileStatus {
 
 struct FileResult {
   FileStatus status = FileStatus::Ok;
-  std::string reason;  // for the log when status is not Ok
-  int code = 0;        // the SQLite result code behind it, 0 when none
+  std::string reason;     // for the log when status is not Ok
+  int code = 0;           // the SQLite result code behind it, 0 when none
+  bool diskFull = false;  // no room left on the disk (status Failed): no damage, try again later
   bool ok() const { return status == FileStatus::Ok; }
 };
 

@@ -27,6 +27,7 @@
 #include "platform/input/input_state.h"
 #include "platform/input/rumble.h"
 #include "level/focus_pause.h"
+#include "menus/full_screen_setting.h"
 #include "platform/render/scene/render_session.h"
 
 namespace bd {
@@ -97,13 +98,14 @@ int App::runWindow() {
   WindowOptions windowOptions;
   windowOptions.width = m_options.width;
   windowOptions.height = m_options.height;
-  windowOptions.fullscreen = m_options.fullscreen;
+  windowOptions.fullscreen = opensFullScreen(m_options);
   RenderSession session;
   if (!session.open(windowOptions, rendererOptions)) {
     std::cerr << "busdrive: the window could not open with OpenGL 3.3 on this display (the log says why)\n";
     return 2;
   }
   SceneRenderer::setActive(&session.scene());
+  FullScreenSetting::windowOpenedInChosenMode();
 
   GameAudio audio;
   audio.open();  // without a sound device the game plays silently; the device says so once

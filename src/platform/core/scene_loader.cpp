@@ -674,7 +674,9 @@ struct StagedLoad::Impl {
       : scene(std::make_unique<Scene>(name, buildIndex)),
         display(doc->display),
         builder(*scene, ctx, std::move(root)),
-        task(start(std::move(doc), measure)) {}
+        task(start(std::move(doc), measure)) {
+    task.setRunner(runner);
+  }
   // A load that failed before it began (its first file could not be read).
   explicit Impl(std::string failure) : builder(*placeholder(), ctx, {}), task(nothing()), error(std::move(failure)), ended(true) {}
 
@@ -696,7 +698,7 @@ struct StagedLoad::Impl {
     std::coroutine_handle<> next = builder.takePaused();
     if (!next && !begun) next = task.handle();
     begun = true;
-    if (next) next.resume();
+    if (next) runner.run(next);
     if (!task.done()) return false;
     bool ok = false;
     try {
@@ -717,6 +719,7 @@ struct StagedLoad::Impl {
   std::string display;
   ReadContext ctx;
   Builder builder;
+  LoadRunner runner;  // before the task: the task's frames go first
   LoadTask task;
   std::string error;
   bool begun = false;

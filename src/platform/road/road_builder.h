@@ -79,6 +79,8 @@ class Road : public Behaviour {
   // The layout as it would be built now (for tools and tests; builds nothing).
   RoadLayout plan() const;
   RouteOptions routeOptions() const;
+  // The ground's height in road space, once built: `groundDrop` below the lowest surface.
+  float groundY() const;
 
   void onCreate() override;
   static void describe(TypeBuilder<Road>& t);
@@ -91,7 +93,6 @@ class Road : public Behaviour {
   void layJump(const JumpPlan& jump, SceneObject& object);
   void layLift(const LiftPlan& lift, SceneObject& object);
   void layRoute();
-  float groundY() const;
 
   RoadLayout m_layout;
   bool m_built = false;

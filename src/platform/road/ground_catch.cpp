@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace bd {
@@ -65,27 +67,38 @@ MeshData layGroundCatch(const RoadLayout& layout, const GroundCatchPlan& plan) {
       }
   }
 
-  // One quad per run of sheet cells in a row, facing up.
+  // One quad per run of sheet cells in a row, grown down the rows while the run below is the same
+  // (a road along the grid leaves a few long strips, so the bus's trigger test meets few triangles).
   const float y = catchFiniteOr(plan.groundY, 0.0f) + catchFiniteOr(plan.height, 0.0f);
-  for (int j = 0; j < nz; ++j) {
-    const float za = lo.y + static_cast<float>(j) * cell, zb = za + cell;
-    const char* row = &corridor[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
-    int i = 0;
-    while (i < nx) {
-      if (row[i]) {
-        ++i;
-        continue;
+  auto emit = [&](int i, int k, int j0, int j1) {
+    const float xa = lo.x + static_cast<float>(i) * cell, xb = lo.x + static_cast<float>(k) * cell;
+    const float za = lo.y + static_cast<float>(j0) * cell, zb = lo.y + static_cast<float>(j1) * cell;
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    out.positions.insert(out.positions.end(), {{xa, y, za}, {xa, y, zb}, {xb, y, zb}, {xb, y, za}});
+    out.normals.insert(out.normals.end(), 4, Vec3(0, 1, 0));
+    out.uvs.insert(out.uvs.end(), 4, Vec2(0, 0));
+    out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  std::map<std::pair<int, int>, int> open, next;  // run [i, k) -> the row it started on
+  for (int j = 0; j <= nz; ++j) {
+    next.clear();
+    if (j < nz) {
+      const char* row = &corridor[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
+      for (int i = 0; i < nx;) {
+        if (row[i]) {
+          ++i;
+          continue;
+        }
+        int k = i;
+        while (k < nx && !row[k]) ++k;
+        const auto found = open.find({i, k});
+        next[{i, k}] = found != open.end() ? found->second : j;
+        if (found != open.end()) open.erase(found);
+        i = k;
       }
-      int k = i;
-      while (k < nx && !row[k]) ++k;
-      const float xa = lo.x + static_cast<float>(i) * cell, xb = lo.x + static_cast<float>(k) * cell;
-      const auto base = static_cast<std::uint32_t>(out.positions.size());
-      out.positions.insert(out.positions.end(), {{xa, y, za}, {xa, y, zb}, {xb, y, zb}, {xb, y, za}});
-      out.normals.insert(out.normals.end(), 4, Vec3(0, 1, 0));
-      out.uvs.insert(out.uvs.end(), 4, Vec2(0, 0));
-      out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-      i = k;
     }
+    for (const auto& [run, from] : open) emit(run.first, run.second, from, j);  // not continued: done
+    open.swap(next);
   }
   return out;
 }

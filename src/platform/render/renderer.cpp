@@ -27,6 +27,7 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.emptyVao);
   glDeleteVertexArrays(1, &r.uiVao);
   glDeleteBuffers(1, &r.uiVbo);
+  glDeleteBuffers(1, &r.instanceVbo);
   r.shaders.clear();
 }
 
@@ -75,6 +76,7 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   glGenVertexArrays(1, &r.emptyVao);
   glGenVertexArrays(1, &r.uiVao);
   glGenBuffers(1, &r.uiVbo);
+  glGenBuffers(1, &r.instanceVbo);
   glBindVertexArray(r.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
   glEnableVertexAttribArray(0);
@@ -220,6 +222,11 @@ MeshId Renderer::uploadMesh(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  // One model and one normal matrix an instance, pointed at the instance buffer with each batch.
+  for (GLuint a = kInstanceModelAttribute; a < kInstanceNormalAttribute + 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   for (std::size_t i = 0; i < r.meshes.size(); ++i) {
     if (!r.meshes[i].live) {

@@ -69,10 +69,14 @@ struct RendererOptions {
   int shadowMapSize = 2048;  // texels a side
 };
 
+// Copies of one mesh with equal material parameters are drawn in one call (instanced), so a draw
+// call of the main or the shadow pass may show many meshes.
 struct RenderStats {
   int drawCalls = 0;        // every draw issued last frame
   int shadowDrawCalls = 0;  // of which in the shadow pass
-  int meshDrawCalls = 0;    // meshes in the main pass
+  int meshDrawCalls = 0;    // of which in the main pass, for meshes
+  int meshesDrawn = 0;      // meshes shown by the main pass's draw calls
+  int shadowsDrawn = 0;     // meshes drawn into the shadow map
   int skyDrawCalls = 0;
   int uiDrawCalls = 0;
   int culled = 0;           // meshes outside the view

@@ -28,6 +28,7 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.uiVao);
   glDeleteBuffers(1, &r.uiVbo);
   glDeleteBuffers(1, &r.instanceVbo);
+  glDeleteTextures(1, &r.uiPage);
   r.shaders.clear();
 }
 
@@ -107,7 +108,7 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   glReadBuffer(GL_NONE);
   const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!shadowOk || !r.createTargets()) {
+  if (!shadowOk || !r.createTargets() || !r.createUiPage()) {
     log::error("renderer could not create its frame buffers");
     return false;
   }

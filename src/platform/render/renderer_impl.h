@@ -15,6 +15,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader_library.h"
+#include "platform/render/shelf_packer.h"
 
 namespace bd {
 
@@ -91,7 +92,8 @@ struct UiBatch {
 
 using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, px, bold, wrap px, align
 struct TextEntry {
-  TextureId texture;
+  TextureId texture;  // none when the text lies in the UI page
+  ScreenRect uv;      // its place in the texture (the page, or the whole of its own)
   int width = 0, height = 0;
   std::uint64_t lastFrame = 0;
 };
@@ -130,6 +132,14 @@ struct Renderer::Impl {
   std::vector<UiBatch> uiBatches;
   std::unique_ptr<FontCache> fonts;
   std::map<TextKey, TextEntry> texts;
+  // Texts share one alpha-only page, with a white corner for plain rects, so a screen of texts and
+  // panels draws in a few calls. Space is not freed text by text: a full page starts afresh at the
+  // next frame (texts already queued in this one still read it).
+  GLuint uiPage = 0;
+  ShelfPacker uiPagePacker{kUiPageSize};
+  ScreenRect uiWhite;  // uv of the white corner
+  bool uiPageFull = false;
+  static constexpr int kUiPageSize = 1024;
   RenderStats stats;
   RenderStats building;
 
@@ -157,6 +167,10 @@ struct Renderer::Impl {
   void renderUi();
   void addUiTriangles(const std::vector<glm::vec2>& unit, const UiImage& image, GLuint texture);
   void pruneTexts();
+  bool createUiPage();
+  void restartUiPage();
+  // The text's alpha in the UI page, with a clear texel round it; false when the page has no room.
+  bool putInUiPage(const Picture& text, ScreenRect& uv);
   void viewport() const;
   void countDraw(long triangles) {
     ++building.drawCalls;

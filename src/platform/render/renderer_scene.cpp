@@ -33,6 +33,7 @@ void Renderer::beginFrame(const FrameSetup& setup) {
   r.uiBatches.clear();
   r.building = RenderStats{};
   ++r.frameNumber;
+  if (r.uiPageFull) r.restartUiPage();
 }
 
 void Renderer::drawMesh(MeshId mesh, const glm::mat4& model, const MaterialParams& material, DrawFlags flags) {

@@ -12,7 +12,47 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace {
+
+// Where the resident memory lies, from /proc/self/smaps: the GL driver's code and data (software
+// GL compiles shaders with LLVM), the other libraries and the program, and memory taken at run
+// time (the heap, the driver's textures and buffers, the game's objects), in MB.
+struct ResidentParts {
+  double driverFiles = 0, otherFiles = 0, anonymous = 0;
+};
+
+ResidentParts residentParts() {
+  ResidentParts parts;
+  std::ifstream in("/proc/self/smaps");
+  std::string line, name;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.find('-') != std::string::npos && first.back() != ':') {
+      std::string field;
+      name.clear();
+      for (int i = 0; i < 4 && words >> field; ++i) {
+      }
+      std::getline(words >> std::ws, name);
+    } else if (first == "Rss:") {
+      double kb = 0;
+      words >> kb;
+      const double mb = kb / 1024.0;
+      if (name.empty() || name.front() == '[') parts.anonymous += mb;
+      else if (name.find("LLVM") != std::string::npos || name.find("dri") != std::string::npos ||
+               name.find("gallium") != std::string::npos || name.find("libGL") != std::string::npos ||
+               name.find("glapi") != std::string::npos)
+        parts.driverFiles += mb;
+      else parts.otherFiles += mb;
+    }
+  }
+  return parts;
+}
 
 void BM_LevelRendering(benchmark::State& state) {
   static bd::RenderSession session;
@@ -46,6 +86,16 @@ void BM_LevelRendering(benchmark::State& state) {
   state.counters["ui_draws"] = last.uiDrawCalls;
   state.counters["triangles"] = static_cast<double>(last.triangles);
   state.counters["resident_MB"] = bd::bench::residentMB();
+  const ResidentParts parts = residentParts();
+
+  state.counters["driver_files_MB"] = parts.driverFiles;
+  state.counters["other_files_MB"] = parts.otherFiles;
+  state.counters["anon_MB"] = parts.anonymous;
+  const bd::RenderMemory gpu = session.scene().renderer().memory();
+  state.counters["textures_MB"] = static_cast<double>(gpu.textureBytes) / (1 << 20);
+  state.counters["text_MB"] = static_cast<double>(gpu.textBytes) / (1 << 20);
+  state.counters["meshes_MB"] = static_cast<double>(gpu.meshBytes) / (1 << 20);
+  state.counters["targets_MB"] = static_cast<double>(gpu.targetBytes) / (1 << 20);
 }
 BENCHMARK(BM_LevelRendering)->DenseRange(0, 14)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -83,6 +83,14 @@ struct RenderStats {
   long triangles = 0;
 };
 
+// What the renderer holds in the GL driver (on software GL, in the process's own memory), in bytes.
+struct RenderMemory {
+  long textureBytes = 0;  // surface textures, pictures and skies, with their mipmaps
+  long textBytes = 0;     // the UI page and texts drawn into textures of their own
+  long meshBytes = 0;     // vertices and indices
+  long targetBytes = 0;   // the frame, its depth, the blur's copy and the shadow map
+};
+
 // Destroy the renderer while its window's GL context is still current.
 class Renderer {
  public:
@@ -128,6 +136,7 @@ class Renderer {
   void endFrame();
 
   const RenderStats& stats() const;
+  RenderMemory memory() const;
   // The last frame, top row first, opaque.
   Picture readPixels() const;
   bool saveScreenshot(const std::filesystem::path& path) const;

@@ -24,6 +24,7 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   glm::vec3 centre{0};  // bounding sphere in mesh space
   float radius = 0;
+  long bytes = 0;
   bool live = false;
 };
 
@@ -31,6 +32,7 @@ struct GpuTexture {
   GLuint id = 0;
   GLenum target = GL_TEXTURE_2D;
   bool live = false;
+  long bytes = 0;
 };
 
 struct CompiledShader {

@@ -1,7 +1,8 @@
 // Every level drawn at 1280x720 while the autopilot drives it: frames per second (goal at least
-// 60), draw calls per frame (goal at most 150) and resident memory (goal at most 150 MB while the
-// heaviest level is played; run that level alone, e.g. --benchmark_filter='Rendering/13$', since
-// memory given back by earlier levels stays counted). Run under
+// 60, and 30 on two cores), draw calls per frame (goal at most 100), processor time per frame and
+// resident memory with where it lies (goal at most 120 MB while the heaviest level is played; run
+// that level alone, e.g. --benchmark_filter='Rendering/13/', since memory given back by earlier
+// levels stays counted). Run under
 // xvfb-run -a -s "-screen 0 1280x720x24" with software GL.
 #include "game_setup.h"
 
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -70,6 +73,10 @@ void BM_LevelRendering(benchmark::State& state) {
   session.scene().draw();
   session.window().swap();
   double maxDraws = 0;
+  // The whole process's processor time (every thread: the software GL driver draws on its own
+  // threads) per frame: a figure that holds when the machine is busy and wall time is not.
+  timespec cpuStart{}, cpuEnd{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
   for (auto _ : state) {
     bd::Runtime::get().frame();
     session.scene().draw();
@@ -77,6 +84,9 @@ void BM_LevelRendering(benchmark::State& state) {
     glFinish();
     maxDraws = std::max<double>(maxDraws, session.scene().stats().drawCalls);
   }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+  const double cpuMs = (double(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6);
+  state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = session.scene().stats().drawCalls;
   state.counters["max_draw_calls"] = maxDraws;

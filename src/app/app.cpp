@@ -3,6 +3,7 @@
 #include "app/monkey.h"
 #include "app/remote_commands.h"
 #include "app/version.h"
+#include "menus/full_screen_setting.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -73,6 +74,10 @@ void clearOwnData(const fs::path& dir) {
 }
 
 }  // namespace
+
+bool opensFullScreen(const Options& options) {
+  return options.fullscreen || SettingsStore::instance().getInt(FullScreenSetting::kKey) == 1;
+}
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {

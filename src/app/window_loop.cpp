@@ -27,6 +27,7 @@
 #include "platform/input/input_state.h"
 #include "platform/input/rumble.h"
 #include "level/focus_pause.h"
+#include "menus/full_screen_setting.h"
 #include "platform/render/scene/render_session.h"
 
 namespace bd {
@@ -36,6 +37,7 @@ namespace {
 // Milliseconds to rest each frame while the app is in the background (minimised or unfocused):
 // nothing needs drawing quickly, and a minimised window may not wait for the display.
 constexpr Uint32 kBackgroundRestMs = 30;
+constexpr double kLoadSliceSeconds = 0.004;  // of building a level each frame, beside the frame itself
 
 bool haveDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -96,13 +98,14 @@ int App::runWindow() {
   WindowOptions windowOptions;
   windowOptions.width = m_options.width;
   windowOptions.height = m_options.height;
-  windowOptions.fullscreen = m_options.fullscreen;
+  windowOptions.fullscreen = opensFullScreen(m_options);
   RenderSession session;
   if (!session.open(windowOptions, rendererOptions)) {
     std::cerr << "busdrive: the window could not open with OpenGL 3.3 on this display (the log says why)\n";
     return 2;
   }
   SceneRenderer::setActive(&session.scene());
+  FullScreenSetting::windowOpenedInChosenMode();
 
   GameAudio audio;
   // Opening the sound device takes a while (a tenth of a second where there is none to find). The
@@ -124,6 +127,8 @@ int App::runWindow() {
   game.install();
   reportSize(session, input);
 
+  // A level loads a few milliseconds a frame, so the loading screen keeps drawing its bar.
+  SceneManager::get().setLoadSlice({kLoadSliceSeconds, 0});
   LoopHooks hooks(*this);
   Rumble::device() = [&devices](const Rumble::Request& r) { devices.rumble(r.strength, r.seconds); };
   Runtime& runtime = Runtime::get();

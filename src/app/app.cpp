@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/render/art_cache.h"
 #include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
@@ -159,6 +160,8 @@ bool App::openData() {
   fs::create_directories(data, ec);
   if (m_options.fresh) clearOwnData(data);
   Device::setDataDirectory(data);
+  // Painted skies and textures are kept here, so a returning player's screens show without the wait.
+  art::setCacheFolder(data / "art-cache", buildIdentity());
   if (const char* id = std::getenv("BUSDRIVE_PACKAGE_ID"); id && *id) Device::setPackageIdentifier(id);
   log::openFile(data / "busdrive.log");
   if (m_options.headless) log::setEcho(false);  // the driver's replies own standard output

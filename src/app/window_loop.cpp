@@ -108,7 +108,17 @@ int App::runWindow() {
   FullScreenSetting::windowOpenedInChosenMode();
 
   GameAudio audio;
-  audio.open();  // without a sound device the game plays silently; the device says so once
+  // Opening the sound device takes a while (a tenth of a second where there is none to find). The
+  // start-up scene makes no sound, so on the way to the menus the device opens once its first
+  // frame is on screen; a level started directly has its sound from the start.
+  const int level = openingLevel(m_options);
+  bool audioOpen = false;
+  auto openAudio = [&] {
+    if (audioOpen) return;
+    audioOpen = true;
+    audio.open();  // without a sound device the game plays silently; the device says so once
+  };
+  if (level >= 0) openAudio();
   audio.install();
   InputState input;
   InputDevices devices;
@@ -131,7 +141,6 @@ int App::runWindow() {
   runtime.onRender = [&] { session.scene().draw(); };
   advertInput = [&] { advert.advertFrame(input); };
 
-  const int level = openingLevel(m_options);
   int code = 0;
   if (level >= 0) {
     if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {
@@ -161,6 +170,7 @@ int App::runWindow() {
     frame(frameSeconds);
     audio.update(frameSeconds);
     session.window().swap();
+    openAudio();
     running += frameSeconds;
     if (screenshotKey) saveScreenshot(session);
 

@@ -15,12 +15,45 @@ bool isConvexLeaf(int type) {
   return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
+// Boxes of half extents ea and eb (corners sharp) share a point: no separating axis among the faces
+// of either and the nine edge pairs.
+bool boxesOverlap(const btVector3& ea, const btTransform& ta, const btVector3& eb, const btTransform& tb) {
+  const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
+  const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * ta.getBasis();
+  btScalar ar[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + btScalar(1e-6);  // edges nearly parallel
+  for (int i = 0; i < 3; ++i)
+    if (btFabs(t[i]) > ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2]) return false;
+  for (int j = 0; j < 3; ++j)
+    if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + eb[j])
+      return false;
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar ra = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j];
+      const btScalar rb = eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1];
+      if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
 // Distance between the shapes' cores (without margins) from the GJK walk alone; a penetration of
 // the cores needs no depth, only the answer.
 bool convexOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb,
                    btScalar reach) {
-  // Bullet's box-against-box test finds only boxes that sink into each other.
-  if (a->getShapeType() == BOX_SHAPE_PROXYTYPE && b->getShapeType() == BOX_SHAPE_PROXYTYPE) reach = 0;
+  // Bullet's box-against-box test finds only boxes that sink into each other. The answer is the
+  // one for boxes with their edges rounded by the margin: it lies between the boxes at full size
+  // and their cores, and only a pair between the two needs the walk.
+  if (a->getShapeType() == BOX_SHAPE_PROXYTYPE && b->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const auto* ba = static_cast<const btBoxShape*>(a);
+    const auto* bb = static_cast<const btBoxShape*>(b);
+    if (!boxesOverlap(ba->getHalfExtentsWithMargin(), ta, bb->getHalfExtentsWithMargin(), tb)) return false;
+    if (boxesOverlap(ba->getHalfExtentsWithoutMargin(), ta, bb->getHalfExtentsWithoutMargin(), tb)) return true;
+    reach = 0;
+  }
   btGjkEpaSolver2::sResults r;
   const btVector3 guess = tb.getOrigin() - ta.getOrigin();
   const btVector3 start = guess.length2() > SIMD_EPSILON ? guess : btVector3(1, 0, 0);

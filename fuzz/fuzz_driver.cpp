@@ -1,24 +1,67 @@
-// Driver scripts are outside input: every line gets a reply or an error, never a crash.
+// Driver scripts are outside input: every line gets a reply or an error, never a crash. The
+// driver carries the game's own commands too (levels, the bus's inputs, keys and pad, adverts,
+// push messages, taps), bar those that leave the process or the fuzzer's time: a crash in a child,
+// a services server, the soak, screenshots and progress files, the demo drive, and long waits.
 #include "fuzz_support.h"
 
+#include "app/app.h"
 #include "app/driver.h"
+#include "app/monkey.h"
+#include "app/remote_commands.h"
 
+#include <set>
 #include <sstream>
+
+namespace {
+
+// Frames are the game's time, not the parser's: an input gets a few (enough to load a scene and
+// play into it), and the commands that step past them reply as from a game standing still.
+constexpr int kFramesPerInput = 8;
+int framesLeft = 0;
+
+bd::Driver& fuzzDriver() {
+  static bd::Driver driver = [] {
+    bd::Driver d;
+    addGameCommands(d);
+    addInputCommands(d);
+    addRemoteCommands(d);
+    addMonkeyCommands(d);
+    d.stepFrame = [] {
+      if (framesLeft <= 0) return;
+      --framesLeft;
+      bd::Runtime::get().frame();
+    };
+    return d;
+  }();
+  return driver;
+}
+
+// Lines that would leave the process or run for long (they are tested elsewhere).
+bool skipped(const std::string& line) {
+  static const std::set<std::string> kLeaving = {"wait", "frames", "until", "quit", "monkey", "crash", "remote",
+                                                 "screenshot", "progress"};
+  std::istringstream words(line);
+  std::string first, second;
+  words >> first >> second;
+  return kLeaving.contains(first) || (first == "autopilot" && second == "demo");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bd::fuzz::setUp();
-  static bd::Driver driver;
-  driver.stepFrame = [] { bd::Runtime::get().frame(); };
+  bd::Driver& driver = fuzzDriver();
+  framesLeft = kFramesPerInput;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::ostringstream out;
   std::string line;
   int n = 0;
   while (std::getline(in, line) && n < 64) {
-    // Long waits would only make the fuzzer slow, not find more.
-    if (line.find("wait") != std::string::npos || line.find("frames") != std::string::npos ||
-        line.find("until") != std::string::npos || line.find("quit") != std::string::npos)
-      continue;
-    driver.execute(line, ++n);
+    if (skipped(line)) continue;
+    const bd::Driver::Reply r = driver.execute(line, ++n);
+    if (r.body.is_null()) continue;  // a blank line or a comment: no reply
+    // Every reply is one line of valid JSON text.
+    const std::string text = bd::Driver::replyLine(r, line, n);
+    if (text.find('\n') != std::string::npos || !nlohmann::json::accept(text)) __builtin_trap();
   }
   return 0;
 }

@@ -45,7 +45,7 @@ fi
 # time, so the one constinit object (the game state) is initialised before main() like any other
 # static object in this build.
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-instrument="$instrument -Wno-unknown-warning-option -Wno-unused-lambda-capture -Dconstinit="
+instrument="$instrument -Wno-unknown-warning-option -Wno-error=unused-lambda-capture -Dconstinit="
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBD_BATCH_SIZE=16 \
   -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \

@@ -67,8 +67,23 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
-void share(benchmark::State& state, double mean) {
-  if (g_frameSeconds > 0) state.counters["share_of_frame_pct"] = 100.0 * mean / g_frameSeconds;
+// Runs frames with the behaviour out of the frame's own calls and times its late-frame work
+// alone; puts its share of a frame in the counters.
+template <class B>
+void timeAlone(benchmark::State& state, B& behaviour) {
+  double alone = 0;
+  behaviour.setEnabled(false);
+  for (auto _ : state) {
+    Runtime::get().frame();
+    const auto a = Clock::now();
+    behaviour.onLateFrame();
+    const double s = std::chrono::duration<double>(Clock::now() - a).count();
+    alone += s;
+    state.SetIterationTime(s);
+  }
+  behaviour.setEnabled(true);
+  if (g_frameSeconds > 0)
+    state.counters["share_of_frame_pct"] = 100.0 * alone / static_cast<double>(state.iterations()) / g_frameSeconds;
 }
 
 void BM_GhostRecording(benchmark::State& state) {
@@ -76,18 +91,7 @@ void BM_GhostRecording(benchmark::State& state) {
   auto* recorder = findObjectOfType<BestRunRecorder>(true);
   if (!recorder || !recorder->recording()) return state.SkipWithError("the run is not being recorded");
   const int before = recorder->sampleCount();
-  double alone = 0;
-  recorder->setEnabled(false);
-  for (auto _ : state) {
-    Runtime::get().frame();
-    const auto a = Clock::now();
-    recorder->onLateFrame();
-    const double s = std::chrono::duration<double>(Clock::now() - a).count();
-    alone += s;
-    state.SetIterationTime(s);
-  }
-  recorder->setEnabled(true);
-  share(state, alone / static_cast<double>(state.iterations()));
+  timeAlone(state, *recorder);
   state.counters["samples"] = recorder->sampleCount() - before;
 }
 BENCHMARK(BM_GhostRecording)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -96,18 +100,7 @@ void BM_GhostPlayback(benchmark::State& state) {
   if (!driving()) return state.SkipWithError("level 5 did not start");
   auto* player = findObjectOfType<GhostPlayer>(true);
   if (!player || !player->shown()) return state.SkipWithError("no ghost is racing");
-  double alone = 0;
-  player->setEnabled(false);
-  for (auto _ : state) {
-    Runtime::get().frame();
-    const auto a = Clock::now();
-    player->onLateFrame();
-    const double s = std::chrono::duration<double>(Clock::now() - a).count();
-    alone += s;
-    state.SetIterationTime(s);
-  }
-  player->setEnabled(true);
-  share(state, alone / static_cast<double>(state.iterations()));
+  timeAlone(state, *player);
 }
 BENCHMARK(BM_GhostPlayback)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

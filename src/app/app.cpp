@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ bool App::openData() {
   Device::installSignalHandlers();
 
   SettingsStore::instance().open(data / "settings.db");
+  replay::setBuildId(buildIdentity());  // the ghosts of this build are the ones it races
   return true;
 }
 
@@ -189,12 +191,7 @@ bool App::start() {
   }
   showSettingsNotice();  // the player hears at once when their progress is not safe
   m_driver.stepFrame = [this] { frame(); };
-  addGameCommands(m_driver);
-  addWindowCommands(m_driver);
-  addInputCommands(m_driver);
-  addRemoteCommands(m_driver);
-  addExtrasCommands(m_driver);
-  addMonkeyCommands(m_driver);
+  addAllCommands(m_driver);
   return true;
 }
 
@@ -236,14 +233,18 @@ int App::runHeadless() {
   return 2;
 }
 
-Driver::Json driverCommands() {
-  Driver driver;
+void addAllCommands(Driver& driver) {
   addGameCommands(driver);
   addWindowCommands(driver);
   addInputCommands(driver);
   addRemoteCommands(driver);
   addExtrasCommands(driver);
   addMonkeyCommands(driver);
+}
+
+Driver::Json driverCommands() {
+  Driver driver;
+  addAllCommands(driver);
   return driver.help();
 }
 

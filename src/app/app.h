@@ -79,6 +79,8 @@ void addGameCommands(Driver& driver);
 void addGameStateKeys(Driver& driver);
 // Adds the commands that need a renderer (screenshot).
 void addWindowCommands(Driver& driver);
+// Adds every subsystem's commands and state keys to the driver: the one list of them.
+void addAllCommands(Driver& driver);
 // Every driver command, as `busdrive --help` lists them.
 Driver::Json driverCommands();
 // Adds the keyboard and gamepad commands (key, pad) and state.focus.

@@ -8,4 +8,6 @@ std::string versionText() {
   return std::string("busdrive ") + BD_BUILD_VERSION + " (" + BD_BUILD_ID + ", " + BD_BUILD_DATE + ")";
 }
 
+std::string buildIdentity() { return std::string(BD_BUILD_VERSION) + " " + BD_BUILD_ID; }
+
 }  // namespace bd

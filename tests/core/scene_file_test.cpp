@@ -225,6 +225,67 @@ TEST_F(IncludedKits, PathsInsideAPrefabFollowTheNameOfTheOutermostInclude) {
   EXPECT_EQ(at("Red/Model/Body/Roof")->getBehaviour<Holder>()->target->path(), "Red/Model/Body/Lamp");
 }
 
+// An override replaces a field the prefab (axle.json) had already set to references of its own:
+// the prefab's references, still waiting for the file to be built, must not land in the new value
+// (nor in the memory of the list it replaced).
+struct ReplacedField {
+  const char* label;
+  const char* field;
+  const char* value;     // the override's value of the field
+  const char* expected;  // the field afterwards, as the driver reads it
+};
+
+class OverriddenReferences : public SceneFileTest, public ::testing::WithParamInterface<ReplacedField> {};
+
+TEST_P(OverriddenReferences, HoldWhatTheOverrideSaysAndNothingOfThePrefabs) {
+  const ReplacedField& c = GetParam();
+  const std::string text = R"({"objects": [{"include": "axle.json", "override": {"Holder": {")" + std::string(c.field) +
+                           R"(": )" + c.value + "}}}]}";
+  std::string error;
+  auto staged = SceneLoader::loadText(text, "inline", kScenes / "kits", "X", 0, error);
+  ASSERT_NE(staged, nullptr) << error;
+  auto* h = staged->find("Axle")->getBehaviour<Holder>();
+  const FieldInfo* f = Registry::get().find("Holder")->findField(c.field);
+  EXPECT_EQ(f->type->write(f->address(h)), Json::parse(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OverriddenReferences,
+    ::testing::Values(
+        ReplacedField{"ListGrowsPastItsSpace", "wheels", R"(["./A", "./B", "./C", "./D", "./E", "./F"])",
+                      R"(["Axle/A", "Axle/B", "Axle/C", "Axle/D", "Axle/E", "Axle/F"])"},
+        ReplacedField{"ListEmptied", "wheels", "[]", "[]"},
+        ReplacedField{"ListShrinks", "wheels", R"(["./C"])", R"(["Axle/C"])"},
+        ReplacedField{"ReferenceCleared", "target", "null", "null"},
+        ReplacedField{"ReferenceMoved", "target", R"("./C")", R"("Axle/C")"},
+        ReplacedField{"RecordsReplacedByFewer", "levels", R"([{"Obj": "./C"}])",
+                      R"([{"Time": 0, "StartingPosition": null, "RewardCash": 0, "Obj": "Axle/C"}])"},
+        ReplacedField{"RecordsReplacedByMore", "levels", R"([{"Obj": "./C"}, {}, {"StartingPosition": "./D"}])",
+                      R"([{"Time": 0, "StartingPosition": null, "RewardCash": 0, "Obj": "Axle/C"},
+                          {"Time": 0, "StartingPosition": null, "RewardCash": 0, "Obj": null},
+                          {"Time": 0, "StartingPosition": "Axle/D", "RewardCash": 0, "Obj": null}])"},
+        ReplacedField{"ActionsRetargeted", "actions",
+                      R"([{"target": "./C", "type": "SceneObject", "op": "SetActive", "args": [true]},
+                          {"target": "./D", "type": "SceneObject", "op": "SetActive", "args": [true]}])",
+                      R"([{"target": "Axle/C", "type": "SceneObject", "op": "SetActive", "args": [true]},
+                          {"target": "Axle/D", "type": "SceneObject", "op": "SetActive", "args": [true]}])"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SceneFileTest, AnOverrideOfOneFieldKeepsThePrefabsOtherReferences) {
+  std::string error;
+  auto staged = SceneLoader::loadText(
+      R"({"objects": [{"include": "axle.json", "override": {"Holder": {"wheels": ["./F"]}}}]})", "inline",
+      kScenes / "kits", "X", 0, error);
+  ASSERT_NE(staged, nullptr) << error;
+  auto* h = staged->find("Axle")->getBehaviour<Holder>();
+  EXPECT_EQ(h->target->path(), "Axle/A");
+  ASSERT_EQ(h->levels.size(), 2u);
+  EXPECT_EQ(h->levels[0].StartingPosition->object()->path(), "Axle/B");
+  EXPECT_EQ(h->levels[1].Obj->path(), "Axle/B");
+  ASSERT_EQ(h->actions.actions().size(), 1u);
+  EXPECT_EQ(h->actions.actions()[0].target->path(), "Axle/A");
+}
+
 struct BadInclude {
   const char* label;
   const char* text;

@@ -59,6 +59,7 @@ class Holder : public Behaviour {
   Ref<Marker> marker;
   std::vector<Level> levels;
   std::array<Ref<SceneObject>, 3> three;
+  std::vector<Ref<SceneObject>> wheels;
   ActionList actions;
   Curve curve;
   static inline int shared = 0;
@@ -86,6 +87,7 @@ class Holder : public Behaviour {
         .field("marker", &Holder::marker)
         .field("levels", &Holder::levels)
         .field("three", &Holder::three)
+        .field("wheels", &Holder::wheels)
         .field("actions", &Holder::actions)
         .field("curve", &Holder::curve)
         .staticField("shared", &Holder::shared)

@@ -25,11 +25,15 @@ class LevelData : public ::testing::Test {
   static void SetUpTestSuite() {
     log::setEcho(false);
     registerAllTypes();
+    SceneLoader::setAssetsRoot(assetsDirectory());
     std::string error;
     scene = SceneLoader::load(assetsDirectory() / "scenes" / "gameplay" / "gameplay.json", "GamePlay", 7, error);
     ASSERT_TRUE(scene) << error;
   }
-  static void TearDownTestSuite() { scene.reset(); }
+  static void TearDownTestSuite() {
+    scene.reset();
+    SceneLoader::setAssetsRoot({});
+  }
   static SceneObject* level(int i) { return scene->find("Levels/Level " + std::to_string(i)); }
   static Road* roadOf(int i) {
     SceneObject* l = level(i);

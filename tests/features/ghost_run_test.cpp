@@ -33,6 +33,8 @@ class GhostRun : public FeatureTest {
     release();
     main().OnLevelComplete(1);
     frames(1);
+    // The run ends where the bus stands as the level completes (the clock stopped there).
+    track.back() = main().Player->transform().position();
     return track;
   }
   SceneObject* ghost() const {

@@ -92,8 +92,9 @@ class ExtrasScreens : public ::testing::Test {
   static inline int exitCode = -1;
 };
 
-// The inset: 220 x 220 reference pixels, 20 from the right edge, 240 down.
-const Region kInset{1040, 240, 1260, 460};
+// The inset: 200 x 200 reference pixels, 20 from the right edge, 296 down (under the camera
+// buttons).
+const Region kInset{1060, 296, 1260, 496};
 
 bool nearColour(const glm::vec4& c, const glm::vec4& want, float tolerance) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
@@ -115,12 +116,12 @@ TEST_F(ExtrasScreens, TheParkingAssistShowsTheBusBehindTheBayInADarkInset) {
   const Picture off = shot("parking_off.png");
   if (near.empty() || off.empty()) return;
   // The inset's corner: its own dark panel over the scene.
-  const glm::vec4 corner = mean(near, {1045, 440, 1075, 455});
+  const glm::vec4 corner = mean(near, {1065, 476, 1095, 491});
   EXPECT_LT(corner.r + corner.g + corner.b, 0.45f) << corner.r << " " << corner.g << " " << corner.b;
   // The bus: an orange box below the bay, in the inset's lower half.
   const int bus = busPixels(near);
-  EXPECT_GT(bus, 400) << "the bus's box";
-  const int busBelow = countPixels(near, {1040, 350, 1260, 460}, [](const glm::vec4& c) {
+  EXPECT_GT(bus, 300) << "the bus's box";
+  const int busBelow = countPixels(near, {1060, 400, 1260, 496}, [](const glm::vec4& c) {
     return nearColour(c, {1.0f, 0.72f, 0.15f, 1}, 0.08f);
   });
   EXPECT_GT(busBelow, bus / 2) << "behind the bay is below it";
@@ -134,16 +135,16 @@ TEST_F(ExtrasScreens, TheRingFillsOverTheHold) {
   if (hold.empty()) return;
   // Two seconds of the three: two thirds of the ring's band are green.
   const int ring = ringPixels(hold);
-  EXPECT_GT(ring, 4000);
+  EXPECT_GT(ring, 3000);
   // The ring fills clockwise from the top: the top-left part is still empty at two thirds.
-  const int topLeft = countPixels(hold, {1055, 250, 1130, 300}, [](const glm::vec4& c) {
+  const int topLeft = countPixels(hold, {1095, 330, 1120, 355}, [](const glm::vec4& c) {
     return nearColour(c, {0.3f, 0.9f, 0.4f, 1}, 0.08f);
   });
-  const int right = countPixels(hold, {1215, 320, 1255, 380}, [](const glm::vec4& c) {
+  const int right = countPixels(hold, {1222, 370, 1248, 420}, [](const glm::vec4& c) {
     return nearColour(c, {0.3f, 0.9f, 0.4f, 1}, 0.08f);
   });
-  EXPECT_GT(right, 200);
-  EXPECT_LT(topLeft, right / 4);
+  EXPECT_GT(right, 150);
+  EXPECT_LT(topLeft, 20);
 }
 
 TEST_F(ExtrasScreens, TheArcShowsInTheJumpCameraAndNotWithTheSettingOff) {

@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,7 +44,15 @@ std::string ReadContext::describe(const std::string& inFile, const std::vector<P
 std::string ReadContext::where() const { return describe(file, path); }
 
 void ReadContext::addFixup(std::string target, std::function<bool(SceneObject* target, std::string& error)> apply) {
-  fixups.push_back({file, path, std::move(target), std::move(apply)});
+  fixups.push_back({file, path, std::move(target), std::move(apply), slots});
+}
+
+void ReadContext::beginField(const void* self, const FieldInfo* field) {
+  const Slot slot{self, field};
+  slots.push_back(slot);
+  // Only a deferred load keeps references pending; a field met for the first time has none.
+  if (!deferred || m_readSlots.insert(slot).second) return;
+  std::erase_if(fixups, [&](const Fixup& f) { return std::find(f.owners.begin(), f.owners.end(), slot) != f.owners.end(); });
 }
 
 std::string ReadContext::absolutePath(std::string_view p) const {
@@ -285,6 +294,7 @@ bool readRecordFields(const TypeInfo* type, void* self, const Json& j, ReadConte
     const FieldInfo* f = type->findField(it.key());
     if (!f) return ctx.fail("unknown field '" + it.key() + "' of " + type->name);
     if (f->type && f->address) {
+      FieldScope field(ctx, self, f);
       if (!f->type->read(f->address(self), it.value(), ctx)) return false;
     } else if (f->setter) {
       if (ctx.checkOnly) continue;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace bd {
@@ -51,11 +52,26 @@ struct ReadContext {
   // Finds the line of a JSON path in a file being read (0 when unknown); set by the scene loader.
   std::function<std::size_t(const std::string& file, const std::vector<Part>& path)> lineOf;
 
+  // One field of one live value (a behaviour, or a record inside one) being read.
+  struct Slot {
+    const void* self = nullptr;
+    const FieldInfo* field = nullptr;
+    bool operator==(const Slot&) const = default;
+  };
+  struct SlotHash {
+    std::size_t operator()(const Slot& s) const noexcept {
+      return std::hash<const void*>()(s.self) * 31u ^ std::hash<const void*>()(s.field);
+    }
+  };
+  // The fields being read, outermost first.
+  std::vector<Slot> slots;
+
   struct Fixup {
     std::string file;
     std::vector<Part> path;  // where the reference was written
     std::string target;      // the object path it names
     std::function<bool(SceneObject* target, std::string& error)> apply;
+    std::vector<Slot> owners;  // the fields whose value holds the reference
   };
   std::vector<Fixup> fixups;
 
@@ -71,9 +87,23 @@ struct ReadContext {
   void addFixup(std::string target, std::function<bool(SceneObject* target, std::string& error)> apply);
   // Runs the fixups; false (with error set) at the first reference that cannot be resolved.
   bool resolveFixups();
+  // Around the read of one field. A field read again (an include's override) replaces its value,
+  // and with it the references still pending for the old one: they would write into a value that
+  // is gone (a list re-read frees its elements) or undo the new one.
+  void beginField(const void* self, const FieldInfo* field);
+  void endField() { slots.pop_back(); }
 
  private:
+  std::unordered_set<Slot, SlotHash> m_readSlots;  // fields read so far by a deferred load
   std::string describe(const std::string& inFile, const std::vector<Part>& at) const;
+};
+
+struct FieldScope {
+  ReadContext& ctx;
+  FieldScope(ReadContext& c, const void* self, const FieldInfo* field) : ctx(c) { ctx.beginField(self, field); }
+  ~FieldScope() { ctx.endField(); }
+  FieldScope(const FieldScope&) = delete;
+  FieldScope& operator=(const FieldScope&) = delete;
 };
 
 struct PathScope {

@@ -2,15 +2,35 @@
 
 #include "platform/replay/ghost_file.h"
 
-#ifndef BD_BUILD_ID
-#define BD_BUILD_ID "unknown"
+#include <cstdio>
+
+#ifndef BD_VERSION
+#define BD_VERSION "unknown"
 #endif
 
 namespace bd::replay {
 
-std::string_view buildId() {
-  static_assert(sizeof(BD_BUILD_ID) - 1 <= kBuildIdBytes, "the build id must fit a ghost file's field");
-  return BD_BUILD_ID;
+namespace {
+
+std::string& identity() {
+  static std::string id = BD_VERSION;
+  return id;
+}
+
+}  // namespace
+
+std::string_view buildId() { return identity(); }
+
+void setBuildId(std::string_view id) {
+  if (id.size() <= kBuildIdBytes) {
+    identity() = id;
+    return;
+  }
+  // Two identities that share their start still differ by the checksum of the whole.
+  char sum[10];
+  std::snprintf(sum, sizeof sum, "~%08x",
+                crc32({reinterpret_cast<const std::uint8_t*>(id.data()), id.size()}));
+  identity() = std::string(id.substr(0, kBuildIdBytes - 9)) + sum;
 }
 
 }  // namespace bd::replay

@@ -1,12 +1,14 @@
 #pragma once
 // The identity of this build of the game, written into every ghost file: a run recorded by
-// another build (other levels, other handling) is never played back.
+// another build (other levels, other handling) is never played back. The app names the build
+// as `busdrive --version` does (the version and the commit); until it does, the version alone.
+#include <string>
 #include <string_view>
 
 namespace bd::replay {
 
-// The version and the commit the build was configured from, e.g. "0.1.0-1a2b3c4d5e6f"; at most
-// kBuildIdBytes characters.
+// At most kBuildIdBytes characters: a longer identity keeps its start and a checksum of the whole.
 std::string_view buildId();
+void setBuildId(std::string_view identity);
 
 }  // namespace bd::replay

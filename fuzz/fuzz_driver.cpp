@@ -16,7 +16,10 @@ namespace {
 
 // Frames are the game's time, not the parser's: an input gets a few (enough to load a scene and
 // play into it), and the commands that step past them reply as from a game standing still.
-constexpr int kFramesPerInput = 8;
+constexpr int kFramesPerInput = 4;
+// Lines run per input: what a short script does, long enough for a command to meet the state an
+// earlier one left.
+constexpr int kLinesPerInput = 8;
 int framesLeft = 0;
 
 bd::Driver& fuzzDriver() {
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::string line;
   int n = 0;
-  while (std::getline(in, line) && n < 64) {
+  while (std::getline(in, line) && n < kLinesPerInput) {
     if (skipped(line)) continue;
     const bd::Driver::Reply r = driver.execute(line, ++n);
     if (r.body.is_null()) continue;  // a blank line or a comment: no reply

@@ -13,11 +13,11 @@ void setUp() {
     registerAllTypes();
     linkPlatformToGame();
     setBuildList(assetsDirectory());
-    // The scenes are unloaded at exit as the game does, so a routine still waiting then is
-    // destroyed rather than reported as a leak. The managers exist first: they outlive the call.
+    // A routine still waiting at exit is destroyed rather than reported as a leak. Only the
+    // routines: the scenes' objects stay, as other systems they would call on are gone by then.
+    // The runtime exists first, so it outlives the call.
     Runtime::get();
-    SceneManager::get();
-    std::atexit([] { SceneManager::get().shutdown(); });
+    std::atexit([] { Runtime::get().resetForTests(); });
     return true;
   }();
   (void)once;

@@ -10,6 +10,8 @@
 #include "app/remote_commands.h"
 
 #include <set>
+#include <string>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -39,14 +41,31 @@ bd::Driver& fuzzDriver() {
   return driver;
 }
 
+// The command a line runs, read as the driver reads it: the comment cut off (a '#' outside a
+// JSON string), then the first word. "crash#x" runs `crash`, so a look at the first word alone
+// let the fuzzer fork a crashing child now and then.
+std::pair<std::string, std::string> commandOf(const std::string& line) {
+  std::string text = line;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) inString = !inString;
+    if (text[i] == '#' && !inString) {
+      text.resize(i);
+      break;
+    }
+  }
+  std::istringstream words(text);
+  std::string first, second;
+  words >> first >> second;
+  return {first, second};
+}
+
 // Lines that would leave the process or run for long (they are tested elsewhere).
 bool skipped(const std::string& line) {
   static const std::set<std::string> kLeaving = {"wait", "frames", "until", "quit", "monkey", "crash", "remote",
                                                  "screenshot", "progress"};
-  std::istringstream words(line);
-  std::string first, second;
-  words >> first >> second;
-  return kLeaving.contains(first) || (first == "autopilot" && second == "demo");
+  const auto [first, second] = commandOf(line);
+  return kLeaving.contains(first) || (first == "autopilot" && second.starts_with("demo"));
 }
 
 }  // namespace

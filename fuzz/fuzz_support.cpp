@@ -1,6 +1,7 @@
 #include "fuzz_support.h"
 
 #include "app/app.h"
+#include "platform/device/device.h"
 #include "platform/store/settings_store.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@ namespace bd::fuzz {
 void setUp() {
   static bool once = [] {
     log::setEcho(false);
+    Device::setHeadless(true);  // as a headless game: a link the fuzzer taps opens no browser
     registerAllTypes();
     linkPlatformToGame();
     setBuildList(assetsDirectory());

@@ -25,6 +25,9 @@ using ErrorKind = Driver::ErrorKind;
 
 namespace {
 
+// Frames a `scene` command waits for its load to be done (10 s at 60 frames a second).
+constexpr int kSceneLoadFrames = 600;
+
 std::string joined(const Args& a, std::size_t from) {
   std::string out;
   for (std::size_t i = from; i < a.size(); ++i) out += (i > from ? " " : "") + a[i];
@@ -133,6 +136,13 @@ struct DriverCore {
     if (!e) return Reply::error(ErrorKind::Unknown, "unknown scene '" + Driver::excerpt(a[0]) + "'");
     sm.loadScene(e->index);
     d.stepFrame();
+    // A scene of the game may ask for a load of its own in the same frame (the start-up scene going
+    // on to the main menu), which takes the place of this one: ask again until it is done, a
+    // bounded number of frames.
+    for (int f = 0; f < kSceneLoadFrames && sm.activeScene()->name() != e->name && sm.lastError().empty(); ++f) {
+      if (!sm.loadPending()) sm.loadScene(e->index);
+      d.stepFrame();
+    }
     const bool loaded = sm.activeScene()->name() == e->name && sm.lastError().empty();
     Json body = {{"scene", e->name}, {"index", e->index}, {"loaded", loaded}};
     if (!loaded) body["error"] = sm.lastError();

@@ -45,7 +45,7 @@ void VehicleCameraController::onActivate() {
   m_orbitX = eulerFromQuat(now).y;
   m_orbitY = signedPitch(now);
   m_orbitRotation = now;
-  resetSmoothFollow();
+  ResetSmoothFollow();
   m_orbitInput.forget();
 }
 
@@ -54,7 +54,7 @@ void VehicleCameraController::onDeactivate() {
   if (Camera* own = object().getBehaviour<Camera>()) own->setEnabled(false);
 }
 
-void VehicleCameraController::resetSmoothFollow() {
+void VehicleCameraController::ResetSmoothFollow() {
   Transform* t = target.get();
   if (!t) return;
   m_smoothLastPos = t->position();
@@ -62,7 +62,7 @@ void VehicleCameraController::resetSmoothFollow() {
   m_smoothTargetAngle = t->eulerAngles().y;
 }
 
-void VehicleCameraController::ResetCamera() { resetSmoothFollow(); }
+void VehicleCameraController::ResetCamera() { ResetSmoothFollow(); }
 
 void VehicleCameraController::ResetValues() { smoothFollowSettings = CameraSmoothFollowSettings{.distance = 20.0f}; }
 
@@ -83,7 +83,7 @@ void VehicleCameraController::CameraModeChange(int index) {
 void VehicleCameraController::onLateFrame() {
   if (Input::getKeyDown(changeCameraKey)) ViewChange();
   if (mode != m_prevMode) {
-    resetSmoothFollow();
+    ResetSmoothFollow();
     m_orbitRotation = transform().rotation();
     m_prevMode = mode;
   }
@@ -227,6 +227,7 @@ void VehicleCameraController::describe(TypeBuilder<VehicleCameraController>& t) 
       .field("pivotHeight", &R::pivotHeight)
       .field("obstacleMask", &R::obstacleMask)
       .op("ResetCamera", &R::ResetCamera)
+      .op("ResetSmoothFollow", &R::ResetSmoothFollow)
       .op("ResetValues", &R::ResetValues)
       .op("ViewChange", static_cast<void (R::*)(int)>(&R::ViewChange))
       .op("ViewChange", static_cast<void (R::*)()>(&R::ViewChange))

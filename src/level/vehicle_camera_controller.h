@@ -53,6 +53,8 @@ class VehicleCameraController : public Behaviour {
   void ViewChange();
   // Sets the mode to `index` when it is 0 (Fixed) or 1 (SmoothFollow); other values are ignored.
   void CameraModeChange(int index);
+  // The follow view starts again behind the target (what ResetCamera does).
+  void ResetSmoothFollow();
 
   void onActivate() override;
   void onDeactivate() override;
@@ -60,7 +62,6 @@ class VehicleCameraController : public Behaviour {
   static void describe(TypeBuilder<VehicleCameraController>& t);
 
  private:
-  void resetSmoothFollow();
   void fixedView(Transform& cam);
   void smoothFollowView(Transform& cam, float dt);
   void orbitView(Transform& cam, float dt);

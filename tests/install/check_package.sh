@@ -142,7 +142,7 @@ for page in man6/busdrive.6.gz man1/busdrive-services.1.gz; do
   grep -q "^\.TH .* \"Busdrive $version\"" "$work/page" || fail "$page is not for version $version"
 done
 # Every option the game lists in --help is in its man page, and the page lists no other.
-# (sed reads the whole help: quitting at the line would kill the game with SIGPIPE, a failure under pipefail)
+# (sed reads the whole help: quitting early could kill the game with SIGPIPE and fail the pipe.)
 "$game" --help | sed -n '1,/^The headless driver/p' | grep -o -- '--[a-z][a-z-]*' | sort -u >"$work/help-options"
 zcat "$share/man/man6/busdrive.6.gz" >"$work/page"
 grep -o '\\-\\-[a-z][-a-z\\]*' "$work/page" | sed 's/\\-/-/g; s/\\.*//' | sort -u >"$work/man-options"

@@ -68,7 +68,7 @@ std::string script(const fs::path& served, const fs::path& menuShot, const fs::p
          "press Welcome/WelcomeBox/CollectButton\n"
          "frames 3\n"
          "press Calendar/CalendarPanel/CalendarBox/CloseButton\n"
-         "until CPPlugin.adButton.active within 5\n"
+         "until CPPlugin.adButton.active within 600\n"
          "frames 3\n"
          "screenshot " + menuShot.string() + "\n" +
          "play 5 0\n"

@@ -296,6 +296,38 @@ TEST(RoadScenery, NothingGrowsOnTheRoadAndTheSameSeedGrowsTheSame) {
   }
 }
 
+// Whether the segments a-b and c-d cross, seen from above.
+bool crossFromAbove(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  auto side = [](const Vec3& p, const Vec3& q, const Vec3& r) { return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x); };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+TEST(RoadScenery, NothingStandsBetweenAJumpsViewsAndTheFlight) {
+  const RoadLayout l = layOut({straight(120), ramp(14, 3, 40), straight(120)});
+  ASSERT_EQ(l.jumps.size(), 1u);
+  const JumpFlight f = jumpFlight(l, l.jumps[0]);
+  const std::vector<std::pair<Vec3, Vec3>> sights = {
+      {f.camera, f.lip}, {f.camera, f.apex}, {f.camera, f.land}, {f.landingView, f.land}};
+  for (SceneryKind kind : {SceneryKind::Buildings, SceneryKind::Trees}) {
+    SceneryPlan plan;  // a dense city on both sides, right up to the camera
+    plan.kind = kind;
+    plan.spacing = 6;
+    plan.offset = 2;
+    plan.spread = 40;
+    const SceneryMeshes m = growScenery(l, plan, -0.3f);
+    ASSERT_FALSE(m.solid.indices.empty());
+    const auto& v = m.solid.positions;
+    for (std::size_t t = 0; t + 2 < m.solid.indices.size(); t += 3)
+      for (int e = 0; e < 3; ++e) {
+        const Vec3& a = v[m.solid.indices[t + e]];
+        const Vec3& b = v[m.solid.indices[t + (e + 1) % 3]];
+        for (const auto& [from, to] : sights)
+          ASSERT_FALSE(crossFromAbove(a, b, from, to))
+              << "a wall at (" << a.x << ", " << a.z << ") stands between a jump's view and its flight";
+      }
+  }
+}
+
 TEST(RoadScenery, NonsenseAsksGrowBoundedScenery) {
   const RoadLayout l = layOut({straight(200)});
   SceneryPlan planets;

@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_focus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,9 @@ AdStrip::AdStrip(const std::string& objectName, AdPosition position, int heightP
                  std::function<void()> onTap) {
   AdScheduler::get().host();
   SceneObject* root = makeCanvas(objectName, kBannerCanvasOrder);
+  // A strip is tapped, never reached with the arrows: in a level the arrows drive, and neither the
+  // first key of a screen nor Enter should land on an advert.
+  root->addBehaviour<FocusArea>()->navigable = false;
   const Resolution screen = Device::currentResolution();
   const float scale = screen.height > 0 ? kReferenceHeight / static_cast<float>(screen.height) : 1.0f;
   const float h = std::max(1.0f, static_cast<float>(heightPixels) * scale);

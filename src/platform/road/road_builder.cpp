@@ -16,7 +16,6 @@ namespace bd {
 namespace {
 
 constexpr float kCheckpointLift = 0.5f;  // metres above the surface: a respawn there drops onto the road
-constexpr float kFlightClearance = 0.6f; // metres the flight's points keep above the surface
 
 SceneObject* child(SceneObject& parent, const std::string& name, int layer = 0) {
   SceneObject* o = SceneObject::create(name, &parent.transform());
@@ -255,13 +254,8 @@ void Road::layJump(const JumpPlan& j, SceneObject& o) {
   auto world = [&](const Vec3& local) { return road.transformPoint(local); };
   o.transform().setPositionAndRotation(world(j.lip.position), roadRot * poseRotation(j.lip.yaw, 0.0f));
 
-  // The flight: from the lip over an apex to the landing, then a little way on along the road.
-  const Vec3 lip = j.lip.position + Vec3(0, kFlightClearance, 0);
-  const RoadSample touch = m_layout.sampleAt(j.landing.s + 6.0f), after = m_layout.sampleAt(j.landing.s + 14.0f);
-  const Vec3 land = touch.position + Vec3(0, kFlightClearance, 0), on = after.position + Vec3(0, kFlightClearance, 0);
-  const float gap = glm::length(Vec2(land.x - lip.x, land.z - lip.z));
-  const Vec3 apex = (lip + land) * 0.5f + Vec3(0, std::max(lip.y, land.y) - (lip.y + land.y) * 0.5f + 2.0f + gap * 0.16f, 0);
-  const std::vector<Vec3> arc = {lip, apex, land, on};
+  const JumpFlight f = jumpFlight(m_layout, j);
+  const std::vector<Vec3> arc = {f.lip, f.apex, f.land, f.on};
   if (auto* follower = o.getBehaviourInChildren<ParabolicPathFollower>(true)) {
     Transform* root = follower->pointsRoot ? follower->pointsRoot.get() : &follower->transform();
     std::vector<Transform*> points;
@@ -271,17 +265,10 @@ void Road::layJump(const JumpPlan& j, SceneObject& o) {
     // Fewer points than the arc has take its first ones; more repeat the last.
     for (std::size_t i = 0; i < points.size(); ++i) points[i]->setPosition(world(arc[std::min(i, arc.size() - 1)]));
   }
-  // The views: from the side at the middle of the flight, and ahead of the landing looking back.
-  const Vec3 side = -j.lip.right();  // to the left of the road
-  const Vec3 fwd = j.lip.flatForward();
-  if (SceneObject* cam = o.findDescendant("Jump Camera")) {
-    const Vec3 at = apex + side * 30.0f + Vec3(0, 6.0f, 0);
-    cam->transform().setPositionAndRotation(world(at), roadRot * lookRotation(apex - at));
-  }
-  if (SceneObject* view = o.findDescendant("Landing View")) {
-    const Vec3 at = land + fwd * 26.0f + side * 10.0f + Vec3(0, 5.0f, 0);
-    view->transform().setPositionAndRotation(world(at), roadRot * lookRotation(land - at));
-  }
+  if (SceneObject* cam = o.findDescendant("Jump Camera"))
+    cam->transform().setPositionAndRotation(world(f.camera), roadRot * lookRotation(f.apex - f.camera));
+  if (SceneObject* view = o.findDescendant("Landing View"))
+    view->transform().setPositionAndRotation(world(f.landingView), roadRot * lookRotation(f.land - f.landingView));
 }
 
 void Road::layLift(const LiftPlan& l, SceneObject& o) {

@@ -328,4 +328,21 @@ RoadLayout layOutRoad(const std::vector<RoadPiece>& pieces, const RoadShape& sha
   return out;
 }
 
+JumpFlight jumpFlight(const RoadLayout& layout, const JumpPlan& j) {
+  constexpr float kFlightClearance = 0.6f;  // metres the flight's points keep above the surface
+  JumpFlight f;
+  const Vec3 up(0, kFlightClearance, 0);
+  f.lip = j.lip.position + up;
+  f.land = layout.sampleAt(j.landing.s + 6.0f).position + up;
+  f.on = layout.sampleAt(j.landing.s + 14.0f).position + up;
+  const float gap = glm::length(Vec2(f.land.x - f.lip.x, f.land.z - f.lip.z));
+  f.apex = (f.lip + f.land) * 0.5f +
+           Vec3(0, std::max(f.lip.y, f.land.y) - (f.lip.y + f.land.y) * 0.5f + 2.0f + gap * 0.16f, 0);
+  // From the left of the road at the middle of the flight, and ahead of the landing looking back.
+  const Vec3 side = -j.lip.right();
+  f.camera = f.apex + side * 30.0f + Vec3(0, 6.0f, 0);
+  f.landingView = f.land + j.lip.flatForward() * 26.0f + side * 10.0f + Vec3(0, 5.0f, 0);
+  return f;
+}
+
 }  // namespace bd

@@ -129,6 +129,15 @@ struct RoadShape {
 // of each other's height (a bridge over the road is fine).
 std::vector<std::pair<float, float>> selfOverlaps(const RoadLayout& layout, float headroom = 7.0f);
 
+// A jump's flight (lip, apex, landing, a little way on) and the two views of it, in road space:
+// the jump camera beside the middle of the flight and the landing view ahead of the landing.
+// The road builder places them; the scenery keeps the lines of sight between them clear.
+struct JumpFlight {
+  Vec3 lip, apex, land, on;
+  Vec3 camera, landingView;
+};
+JumpFlight jumpFlight(const RoadLayout& layout, const JumpPlan& jump);
+
 // Lays the centre line out. Pieces with nonsense values (negative or endless lengths, a zero
 // radius, heights beyond a few hundred metres, numbers that are not numbers) are read as the
 // nearest sensible ones, and no piece is laid once a road has 200,000 samples; a marker

@@ -41,7 +41,9 @@ Vec3 flatRight(float yawDeg) {
 
 // Keeps scenery off the road: the horizontal distance from a point to the nearest point of the
 // centre line (gaps included, so nothing stands in a jump's flight). The centre line's samples are
-// kept in a grid so a question looks only at the samples nearby.
+// kept in a grid so a question looks only at the samples nearby. It also keeps clear the lines of
+// sight of each jump's views (the jump camera and the landing view to the flight they show), so no
+// building fills the screen while the bus flies.
 class RoadClearance {
  public:
   explicit RoadClearance(const RoadLayout& layout) {
@@ -49,6 +51,11 @@ class RoadClearance {
       const Point p{x.position.x, x.position.z, x.width * 0.5f, x.position.y};
       m_grid[key(cellOf(p.x), cellOf(p.z))].push_back(p);
       m_widest = std::max(m_widest, p.half);
+    }
+    for (const JumpPlan& j : layout.jumps) {
+      const JumpFlight f = jumpFlight(layout, j);
+      for (const Vec3& target : {f.lip, f.apex, f.land}) m_sights.push_back({f.camera, target});
+      for (const Vec3& target : {f.land, f.apex}) m_sights.push_back({f.landingView, target});
     }
   }
   // True when a footprint of `radius` at p keeps `margin` metres clear of the road's edges.
@@ -64,7 +71,27 @@ class RoadClearance {
   static long long cellOf(float v) { return static_cast<long long>(std::floor(v / kCell)); }
   static long long key(long long cx, long long cz) { return cx * 73856093LL ^ cz * 19349663LL; }
 
+  struct Sight {
+    Vec3 from, to;
+  };
+  static constexpr float kSightMargin = 2.0f;  // metres kept clear on each side of a line of sight
+
+  bool outOfSight(const Vec3& p, float radius, bool in3d) const {
+    for (const Sight& l : m_sights) {
+      Vec3 a = l.from, b = l.to, q = p;
+      if (!in3d) a.y = b.y = q.y = 0.0f;
+      const Vec3 ab = b - a;
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 0.0f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      const float need = radius + kSightMargin;
+      const Vec3 d = q - (a + ab * t);
+      if (glm::dot(d, d) < need * need) return false;
+    }
+    return true;
+  }
+
   bool clearOf(const Vec3& p, float radius, float margin, bool in3d) const {
+    if (!outOfSight(p, radius, in3d)) return false;
     const float reach = m_widest + radius + margin;
     const long long span = static_cast<long long>(std::ceil(reach / kCell));
     if (span > 64) return false;  // nothing that large stands beside a road
@@ -84,6 +111,7 @@ class RoadClearance {
 
   std::unordered_map<long long, std::vector<Point>> m_grid;
   float m_widest = 0.0f;
+  std::vector<Sight> m_sights;
 };
 
 struct Bounds {

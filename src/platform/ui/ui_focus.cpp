@@ -140,16 +140,24 @@ Selectable* FocusNavigator::startingControl(const std::vector<Control>& controls
 void FocusNavigator::focus(Selectable* s) {
   m_focus = s;
   m_showing = s != nullptr;
+  m_atStart = false;
 }
 
 void FocusNavigator::reset() {
   m_focus.reset();
   m_showing = false;
+  m_atStart = false;
 }
 
 void FocusNavigator::refresh() {
   if (!m_showing) return;
   const std::vector<Control> controls = reachableControls();
+  // A start the player has not moved from yet follows the screen as it comes in: its named first
+  // control may become usable a few frames after the screen opens.
+  if (m_atStart) {
+    if (Selectable* start = startingControl(controls)) m_focus = start;
+    return;
+  }
   if (find(controls, m_focus.get(), true)) return;
   // A control still on screen but no longer usable (the input mode just chosen) hands the focus on
   // as Tab would; a control that went away with its panel, to the new screen's start.
@@ -170,16 +178,21 @@ void FocusNavigator::refresh() {
     }
   }
   m_focus = startingControl(controls);
+  m_atStart = true;
 }
 
 bool FocusNavigator::move(NavAction action, const std::vector<Control>& controls) {
   const Control* current = find(controls, m_focus.get(), true);
   if (!current || !m_showing) {
     // The first key only shows where the focus is (or starts it): nothing moves or clicks yet.
-    if (!current) m_focus = startingControl(controls);
+    if (!current) {
+      m_focus = startingControl(controls);
+      m_atStart = true;
+    }
     m_showing = true;
     return m_focus.get() != nullptr;
   }
+  m_atStart = false;
   if (auto* slider = dynamic_cast<Slider*>(current->selectable);
       slider && (action == NavAction::Left || action == NavAction::Right)) {
     const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) * kSliderStep;

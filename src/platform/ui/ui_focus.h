@@ -72,6 +72,7 @@ class FocusNavigator {
   bool cancel(const std::vector<Control>& controls);
   Ref<Selectable> m_focus;
   bool m_showing = false;
+  bool m_atStart = false;  // the focus is the screen's start, not moved by the player yet
 };
 
 }  // namespace bd

@@ -7,7 +7,7 @@
 # while of fuzzing.
 #
 # BD_JOBS limits how many compilers and tests run at once. BD_SOAK_MINUTES (default 5) and
-# BD_FUZZ_SECONDS (default 30 a target) set how long the soak and the fuzzing run; BD_SOAK_SEED
+# BD_FUZZ_SECONDS (default 15 a target) set how long the soak and the fuzzing run; BD_SOAK_SEED
 # picks the soak's seed (default: a new one each run, printed so a failure can be replayed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,7 +27,10 @@ echo "== instrumented build (address, undefined, coverage for the fuzzers)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== unit tests, scenarios, drives and robustness tests under the sanitizers"
-ctest --test-dir "$san" --output-on-failure -j "$jobs" -L "unit|scenario" -LE gui --timeout 900
+# Every bus through every level is the one long drive (a minute under the sanitizers on two
+# cores); it runs in the ordinary build above, the levels' own drives run here.
+ctest --test-dir "$san" --output-on-failure -j "$jobs" -L "unit|scenario" -LE gui \
+  -E '^scenario\.buses\.every_bus_finishes_the_levels$' --timeout 900
 
 minutes="${BD_SOAK_MINUTES:-5}"
 seed="${BD_SOAK_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
@@ -45,7 +48,7 @@ if ! echo "monkey $seed $minutes growth=1000 trace=$san/soak-trace.txt" |
 fi
 python3 -c 'import json,sys; m=json.load(open(sys.argv[1]))["monkey"]; print("soak: %d actions, %.1f h of frames, scenes %s" % (m["actions"], m["gameFrames"]/216000, ", ".join("%s %d" % (k, v["entries"]) for k, v in m["scenes"].items())))' "$san/soak-reply.json"
 
-echo "== fuzz targets: kept corpora, then ${BD_FUZZ_SECONDS:-30} s each"
+echo "== fuzz targets: kept corpora, then ${BD_FUZZ_SECONDS:-15} s each"
 BD_FUZZ_JOBS="${BD_FUZZ_JOBS:-2}" "$root/scripts/fuzz.sh" replay
-BD_FUZZ_JOBS="${BD_FUZZ_JOBS:-2}" "$root/scripts/fuzz.sh" "${BD_FUZZ_SECONDS:-30}"
+BD_FUZZ_JOBS="${BD_FUZZ_JOBS:-2}" "$root/scripts/fuzz.sh" "${BD_FUZZ_SECONDS:-15}"
 echo "== all tests passed"

@@ -11,3 +11,14 @@ for b in $(find "$root/build/bench" -maxdepth 3 -type f -executable -name '*_ben
     *) "$b" ;;
   esac
 done
+
+# The heaviest level in a window on its own (its resident memory not mixed with the levels before
+# it), then on two cores as a small machine runs it (the software GL driver draws on as many
+# threads as it is told there are cores). Wall-time figures depend on what else the machine runs,
+# so the load average is printed beside them.
+heaviest=13
+render="$root/build/bench/game/game_render_bench"
+echo "== game_render_bench, level $heaviest alone (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+xvfb-run -a -s "-screen 0 1280x720x24" "$render" --benchmark_filter="Rendering/$heaviest/"
+echo "== game_render_bench, level $heaviest on two cores (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$render" --benchmark_filter="Rendering/$heaviest/"

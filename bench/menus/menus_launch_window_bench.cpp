@@ -2,7 +2,11 @@
 // a window on whatever GL the display offers (software GL under xvfb-run). Each iteration starts
 // this program again as its own process, which runs the game as `busdrive` does and quits right
 // after the main menu's first frame is drawn: the iteration time is the whole process, from its
-// start to its exit; `in_process_ms` is the game's own part, from main() to that frame.
+// start to its exit; `in_process_ms` is the game's own part, from main() to that frame (goal at
+// most 500 ms), `first_frame_ms` from main() to the first frame shown, of the start-up scene
+// (goal at most 300 ms), and `started_ms` from main() to the start-up scene loaded, before the
+// window opens. The start-up scene waits its `LoadingWaitTime` before it loads the main menu:
+// `wait_ms` is that wait, which `in_process_ms` includes.
 // Run under a virtual display: xvfb-run -a -s "-screen 0 1280x720x24" ./menus_launch_window_bench
 #include <benchmark/benchmark.h>
 
@@ -20,6 +24,7 @@
 #include "app/app.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
+#include "menus/user_consent.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
 
@@ -38,21 +43,26 @@ int launchOnce(const fs::path& dir, Clock::time_point started) {
   o.dataDir = dir;
   bd::App app(o);
   if (!app.start()) return 2;
+  auto since = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
+  const double startedMs = since();
+  double waitMs = 0;
+  if (auto* c = bd::findObjectOfType<bd::UserConsent>(true)) waitMs = c->LoadingWaitTime * 1000.0;
   bd::Runtime& rt = bd::Runtime::get();
   auto commit = rt.onEndOfFrame;
   int menuFrames = 0;
-  double ms = -1;
+  double ms = -1, firstMs = -1;
   // The main menu becomes the scene at the end of a frame and is first drawn in the next.
   rt.onEndOfFrame = [&] {
     if (commit) commit();
+    if (firstMs < 0) firstMs = since();
     if (bd::SceneManager::get().activeScene()->name() == "MainMenu" && ++menuFrames == 2) {
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+      ms = since();
       bd::Device::quit();
     }
   };
   const int code = app.runWindow();
   app.shutdown();
-  std::ofstream(dir / "launch_ms") << ms;
+  std::ofstream(dir / "launch_ms") << ms << ' ' << firstMs << ' ' << startedMs << ' ' << waitMs;
   return code == 0 && ms >= 0 ? 0 : 1;
 }
 
@@ -74,7 +84,7 @@ fs::path returningPlayerData() {
 void BM_LaunchToMainMenu(benchmark::State& state) {
   const fs::path dir = returningPlayerData();
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  double inProcess = 0;
+  double inProcess = 0, firstFrame = 0, started = 0, wait = 0;
   for (auto _ : state) {
     fs::remove(dir / "launch_ms");
     const std::string d = dir.string();
@@ -88,11 +98,17 @@ void BM_LaunchToMainMenu(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    double ms = -1;
-    std::ifstream(dir / "launch_ms") >> ms;
+    double ms = -1, first = -1, up = -1, w = 0;
+    std::ifstream(dir / "launch_ms") >> ms >> first >> up >> w;
     inProcess += ms;
+    firstFrame += first;
+    started += up;
+    wait += w;
   }
   state.counters["in_process_ms"] = benchmark::Counter(inProcess, benchmark::Counter::kAvgIterations);
+  state.counters["first_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
+  state.counters["started_ms"] = benchmark::Counter(started, benchmark::Counter::kAvgIterations);
+  state.counters["wait_ms"] = benchmark::Counter(wait, benchmark::Counter::kAvgIterations);
   fs::remove_all(dir);
 }
 BENCHMARK(BM_LaunchToMainMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -1,5 +1,5 @@
 // The menus in a window at 1280 x 720 on whatever GL the display offers (software GL under
-// xvfb-run): frames per second of each front-door screen, and the time from a press to the new
+// xvfb-run): frames per second and draw calls (goal at most 100) of each front-door screen, and the time from a press to the new
 // scene's first frame for each scene change the front door makes. The loading screen's load of
 // the gameplay scene is measured on its own.
 // Run under a virtual display: xvfb-run -a -s "-screen 0 1280x720x24" ./menus_window_bench
@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -43,11 +44,18 @@ void screenFps(benchmark::State& state, int index, const std::function<void()>& 
   if (!s->load(index)) return state.SkipWithError("the scene did not load");
   if (prepare) prepare();
   for (int i = 0; i < 3; ++i) s->frame();  // texts and textures are made on the first frames
+  const bd::RenderStats& stats = s->session().scene().stats();
+  int most = 0;
   for (auto _ : state) {
     s->frame();
     glFinish();
+    most = std::max(most, stats.drawCalls);
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["max_draw_calls"] = most;
+  state.counters["ui_draws"] = stats.uiDrawCalls;
+  state.counters["mesh_draws"] = stats.meshDrawCalls;
 }
 
 // A new player's start-up scene: the consent question waits for an answer.
@@ -67,6 +75,12 @@ void BM_MainMenuSettings(benchmark::State& state) {
 void BM_MainMenuCalendar(benchmark::State& state) {
   screenFps(state, 1, [] { press("Canvas/MainMenuPanal/DailyButton"); });
 }
+// The other screens of the front door by build index: mode selection, level selection, the
+// garage, difficulty and environment, and the loading screen (its first frames, while the level
+// loads behind it).
+void BM_FrontDoorScreen(benchmark::State& state) { screenFps(state, static_cast<int>(state.range(0)), {}); }
+BENCHMARK(BM_FrontDoorScreen)->DenseRange(2, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrontDoorScreen)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_ConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MainMenuSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

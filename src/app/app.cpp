@@ -3,6 +3,7 @@
 #include "app/monkey.h"
 #include "app/remote_commands.h"
 #include "app/version.h"
+#include "menus/full_screen_setting.h"
 
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
@@ -13,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/notice/notice.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/render/art_cache.h"
 #include "platform/replay/build_id.h"
 #include "platform/store/settings_store.h"
 
@@ -72,6 +74,10 @@ void clearOwnData(const fs::path& dir) {
 }
 
 }  // namespace
+
+bool opensFullScreen(const Options& options) {
+  return options.fullscreen || SettingsStore::instance().getInt(FullScreenSetting::kKey) == 1;
+}
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -154,6 +160,8 @@ bool App::openData() {
   fs::create_directories(data, ec);
   if (m_options.fresh) clearOwnData(data);
   Device::setDataDirectory(data);
+  // Painted skies and textures are kept here, so a returning player's screens show without the wait.
+  art::setCacheFolder(data / "art-cache", buildIdentity());
   if (const char* id = std::getenv("BUSDRIVE_PACKAGE_ID"); id && *id) Device::setPackageIdentifier(id);
   log::openFile(data / "busdrive.log");
   if (m_options.headless) log::setEcho(false);  // the driver's replies own standard output

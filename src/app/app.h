@@ -72,6 +72,8 @@ bool hasMenus();
 // The level a window opens on: `--level N`, else none (-1) when the build has its menu scenes,
 // for the start-up scene leads on to them, else the first simple level.
 int openingLevel(const Options& options);
+// Whether the window opens in full screen: `--fullscreen`, else the settings panel's stored choice.
+bool opensFullScreen(const Options& options);
 // Connects the platform layers to the game's values (the vehicle controller's link, ...).
 void linkPlatformToGame();
 // Adds the commands and state keys of the game's subsystems to the driver.

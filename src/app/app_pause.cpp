@@ -1,6 +1,7 @@
 #include "app/app_pause.h"
 
 #include "platform/ads/app_open_network.h"
+#include "platform/audio/model/audio_model.h"
 #include "platform/core/runtime.h"
 
 namespace bd {
@@ -23,6 +24,8 @@ void AppPause::setAdvertShowing(bool showing) {
   if (showing == m_advert) return;
   const bool wasPaused = paused();
   m_advert = showing;
+  // The advert's screen is in front: the game's music, engine and effects wait behind it.
+  if (AudioBackend* sound = AudioSource::backend()) sound->setPaused(showing);
   report(wasPaused);
 }
 
@@ -32,6 +35,8 @@ void AppPause::report(bool wasPaused) {
 
 void AppPause::reset() {
   m_background = false;
+  if (m_advert)
+    if (AudioBackend* sound = AudioSource::backend()) sound->setPaused(false);
   m_advert = false;
 }
 

@@ -6,7 +6,8 @@
 // leaving and regaining the foreground also reaches the app-open network's app-state listeners.
 //
 // Behind an advert the game is held still: the app runs no game frame (no input, no physics, no
-// game or real time for behaviours and routines), only the advert's own frames, until it closes.
+// game or real time for behaviours and routines), only the advert's own frames, until it closes;
+// the game's sound (the audio sources' backend) is paused meanwhile and goes on after.
 #include <functional>
 
 namespace bd {

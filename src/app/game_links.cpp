@@ -1,7 +1,8 @@
 // The links between the platform layers and the game: the vehicle controller's and the path
 // follower's view of the level, the keys that clear effects, the app's pause state behind
 // full-screen adverts, the pause of a running level when the app leaves the foreground, the
-// player's driving keys, and starting a level directly.
+// player's driving keys, whether the app-open advert greets a returning player, and starting a
+// level directly.
 #include "app/app.h"
 #include "app/app_pause.h"
 
@@ -9,6 +10,7 @@
 #include "level/level_entry.h"
 #include "level/main_script.h"
 #include "platform/ads/ad_overlay.h"
+#include "platform/ads/advert_art.h"
 #include "platform/core/scene.h"
 #include "platform/input/game/game_input.h"
 #include "platform/input/game/key_bindings.h"
@@ -46,6 +48,11 @@ void linkPlatformToGame() {
   // Effects that a key clears away (Z, X, C) read the keyboard through the game's input facade.
   TrackKeys::get().keyDown = [](Key k) { return Input::getKeyDown(k); };
 
+  // A player who has answered the consent question or been paid the welcome cash has played before.
+  setReturningPlayer([] {
+    const SettingsStore& s = SettingsStore::instance();
+    return s.getInt("UserConsent") == 1 || s.hasKey("NoAdsAllow") || s.getInt("initReward") == 1;
+  });
   // A full-screen advert is a screen in front of the game: the app pauses while it is up.
   FullScreenAdvert::showingChanged().subscribe(nullptr, "app pause",
                                                [](bool up) { AppPause::get().setAdvertShowing(up); });

@@ -27,6 +27,7 @@
 #include "platform/input/input_state.h"
 #include "platform/input/rumble.h"
 #include "level/focus_pause.h"
+#include "menus/full_screen_setting.h"
 #include "platform/render/scene/render_session.h"
 
 namespace bd {
@@ -36,6 +37,7 @@ namespace {
 // Milliseconds to rest each frame while the app is in the background (minimised or unfocused):
 // nothing needs drawing quickly, and a minimised window may not wait for the display.
 constexpr Uint32 kBackgroundRestMs = 30;
+constexpr double kLoadSliceSeconds = 0.004;  // of building a level each frame, beside the frame itself
 
 bool haveDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -96,16 +98,27 @@ int App::runWindow() {
   WindowOptions windowOptions;
   windowOptions.width = m_options.width;
   windowOptions.height = m_options.height;
-  windowOptions.fullscreen = m_options.fullscreen;
+  windowOptions.fullscreen = opensFullScreen(m_options);
   RenderSession session;
   if (!session.open(windowOptions, rendererOptions)) {
     std::cerr << "busdrive: the window could not open with OpenGL 3.3 on this display (the log says why)\n";
     return 2;
   }
   SceneRenderer::setActive(&session.scene());
+  FullScreenSetting::windowOpenedInChosenMode();
 
   GameAudio audio;
-  audio.open();  // without a sound device the game plays silently; the device says so once
+  // Opening the sound device takes a while (a tenth of a second where there is none to find). The
+  // start-up scene makes no sound, so on the way to the menus the device opens once its first
+  // frame is on screen; a level started directly has its sound from the start.
+  const int level = openingLevel(m_options);
+  bool audioOpen = false;
+  auto openAudio = [&] {
+    if (audioOpen) return;
+    audioOpen = true;
+    audio.open();  // without a sound device the game plays silently; the device says so once
+  };
+  if (level >= 0) openAudio();
   audio.install();
   InputState input;
   InputDevices devices;
@@ -114,6 +127,8 @@ int App::runWindow() {
   game.install();
   reportSize(session, input);
 
+  // A level loads a few milliseconds a frame, so the loading screen keeps drawing its bar.
+  SceneManager::get().setLoadSlice({kLoadSliceSeconds, 0});
   LoopHooks hooks(*this);
   Rumble::device() = [&devices](const Rumble::Request& r) { devices.rumble(r.strength, r.seconds); };
   Runtime& runtime = Runtime::get();
@@ -126,7 +141,6 @@ int App::runWindow() {
   runtime.onRender = [&] { session.scene().draw(); };
   advertInput = [&] { advert.advertFrame(input); };
 
-  const int level = openingLevel(m_options);
   int code = 0;
   if (level >= 0) {
     if (std::string off = playLevel(level, m_options.vehicle, [this] { frame(0.0f); }); !off.empty()) {
@@ -156,6 +170,7 @@ int App::runWindow() {
     frame(frameSeconds);
     audio.update(frameSeconds);
     session.window().swap();
+    openAudio();
     running += frameSeconds;
     if (screenshotKey) saveScreenshot(session);
 

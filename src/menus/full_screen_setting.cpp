@@ -31,6 +31,8 @@ void FullScreenSetting::onFrame() {
   m_toggleShown = shown;
 }
 
+void FullScreenSetting::windowOpenedInChosenMode() { g_appliedThisRun = true; }
+
 void FullScreenSetting::resetForTests() {
   g_appliedThisRun = false;
   g_windowed = Resolution{1280, 720, false};

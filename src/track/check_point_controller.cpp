@@ -13,6 +13,14 @@ namespace {
 
 SceneObject* firstChild(SceneObject& o) { return o.children().empty() ? nullptr : o.children().front().get(); }
 
+// A fall caught, by the fail zone or by the ground beside the track: ignored after completion and
+// while a second chance is pending.
+void catchFall(Collider& other) {
+  if (!track::isPlayer(other)) return;
+  if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+  if (LevelControl* level = track::level()) level->ReSpawnByVideo();
+}
+
 void setColliderEnabled(SceneObject& o, bool enabled) {
   if (Collider* c = o.getBehaviour<Collider>()) c->setEnabled(enabled);
 }
@@ -76,14 +84,13 @@ void FailControll::onFrame() {
   transform().setPosition({p.x, p.y - YOffset, p.z});
 }
 
-void FailControll::onTriggerEnter(Collider& other) {
-  if (!track::isPlayer(other)) return;
-  // Ignored after completion and while a second chance is pending.
-  if (DataStorage::level_complete || DataStorage::Level_Fail) return;
-  if (LevelControl* level = track::level()) level->ReSpawnByVideo();
-}
+void FailControll::onTriggerEnter(Collider& other) { catchFall(other); }
 
 void FailControll::describe(TypeBuilder<FailControll>& t) { t.field("YOffset", &FailControll::YOffset); }
+
+void FailCatch::onTriggerEnter(Collider& other) { catchFall(other); }
+
+void FailCatch::describe(TypeBuilder<FailCatch>&) {}
 
 // ---- general trigger ------------------------------------------------------------------------------
 

@@ -47,6 +47,15 @@ class FailControll : public Behaviour {
   static void describe(TypeBuilder<FailControll>& t);
 };
 
+// The ground beside the track (the road's catch sheet, laid just above its ground): a bus that
+// reaches it has left the track and is caught as a fall into the fail zone is. It stays where the
+// road laid it.
+class FailCatch : public Behaviour {
+ public:
+  void onTriggerEnter(Collider& other) override;
+  static void describe(TypeBuilder<FailCatch>& t);
+};
+
 // A general trigger: runs its actions when a collider with the given tag enters, once or every time.
 class TriggerControll : public Behaviour {
  public:

@@ -18,6 +18,7 @@ void registerTrackTypes() {
   r.add<CheckPointController>("CheckPointController");
   r.add<FinishTrigger>("FinishTrigger");
   r.add<FailControll>("FailControll");
+  r.add<FailCatch>("FailCatch");
   r.add<TriggerControll>("TriggerControll");
   r.add<DamageControl>("DamageControl");
   r.add<CrashController>("CrashController");

@@ -149,6 +149,24 @@ TEST_F(MediationManagerTest, LoadFailuresAreLoggedAndNotRetried) {
   EXPECT_FALSE(FullScreenAdvert::showing());
 }
 
+TEST_F(MediationManagerTest, AfterAFailedLoadTheNetworkKeepsLoadingRewardedVideosOnItsOwn) {
+  // No fill for two minutes: the network tries again by itself, and says nothing new meanwhile.
+  AdNetworkSettings::setFill(false);
+  startGame();
+  waitSeconds(120);
+  EXPECT_EQ(count("RewardedVideoAvailabilityChangedEvent() available:False"), 1u);
+  EXPECT_EQ(count("available:True"), 0u);
+  EXPECT_EQ(net.rewardedLoadRequests(), 1) << "the game asked once";
+  // Fill comes back: within one back-off a video is loaded and the game told.
+  AdNetworkSettings::setFill(true);
+  waitSeconds(MediationNetwork::kRewardedRetrySeconds + AdNetworkSettings::latency() + 0.5);
+  EXPECT_TRUE(net.isRewardedVideoAvailable());
+  EXPECT_EQ(count("RewardedVideoAvailabilityChangedEvent() available:True"), 1u);
+  EXPECT_EQ(net.rewardedLoadRequests(), 1);
+  KestrelAdsManager::instance->showRewardedVideoAd();
+  EXPECT_EQ(net.showingKind(), "rewarded");
+}
+
 TEST_F(MediationManagerTest, PauseStateReachesTheNetwork) {
   startGame();
   Runtime::get().appPause(true);

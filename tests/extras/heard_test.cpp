@@ -5,7 +5,10 @@
 // revs, and silence from the effects while a level is paused or over.
 #include "extras_fixture.h"
 
+#include "app/app_pause.h"
 #include "level/main_script.h"
+#include "platform/ads/ad_network_settings.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/engine_voice.h"
 #include "platform/audio/game/game_audio.h"
@@ -66,6 +69,8 @@ class HeardTest : public ExtrasTest {
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     if (!m_audio.open()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     m_audio.install();
+    // No advert comes up by itself: the game's sound waits behind one, and these listen to the game.
+    AdNetworkSettings::setFill(false);
     loadGameScene(0);
     DataStorage::MusicVolume(0.6f);
     DataStorage::SoundVolume(0.8f);
@@ -212,6 +217,28 @@ TEST_F(HeardTest, EffectsFallSilentWhileALevelIsPausedOrOver) {
     EXPECT_EQ(rms(heardNow(kRate / 2)), 0.0);
     Time::setTimeScale(1.0f);
   }
+}
+
+TEST_F(HeardTest, TheGamesSoundWaitsBehindAFullScreenAdvertAndGoesOnAfter) {
+  level5WithoutItsAmbientBed();
+  ASSERT_GT(rms(heardNow(kRate / 2)), 100.0) << "the engine and the music are heard while driving";
+  ASSERT_TRUE(FullScreenAdvert::open({"Advert", 5.0, "Advert ends in ", "Tap X to close the advert"}, nullptr, nullptr));
+  EXPECT_TRUE(AppPause::get().behindAdvert());
+  EXPECT_EQ(rms(heardNow(kRate / 2)), 0.0) << "nothing of the game is heard behind the advert";
+  // A sound that starts meanwhile waits too, and the play state the game reads stands still.
+  AudioDevice& device = m_audio.device();
+  const VoiceId late = device.createVoice();
+  device.play(late, &clip("music_menu"), 1.0f, true);
+  EXPECT_EQ(rms(heardNow(kRate / 4)), 0.0);
+  m_audio.update(3.0);
+  EXPECT_EQ(device.position(late), 0.0);
+  EXPECT_TRUE(device.enginePlaying());
+  FullScreenAdvert::close();
+  EXPECT_FALSE(AppPause::get().behindAdvert());
+  EXPECT_GT(rms(heardNow(kRate / 2)), 100.0) << "the sound goes on once the advert has gone";
+  m_audio.update(0.5);
+  EXPECT_DOUBLE_EQ(device.position(late), 0.5);
+  device.destroyVoice(late);
 }
 
 }  // namespace

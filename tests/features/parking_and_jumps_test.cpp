@@ -66,6 +66,9 @@ TEST_F(ParkingAssistTest, TheBusStandsInTheViewAsItStandsToTheBay) {
   EXPECT_NEAR(std::remainder(rollOf("BusBody"), 360.0f), 0.0f, 0.5f);
   EXPECT_LT(boxOf("BusNose").center().y, bus.center().y) << "its nose points into the bay";
 
+  // Turned across the bay's right edge the bus reaches through the barrier over the ground beside
+  // the road, where the catch sheet would take it for a bus that left the road.
+  object("Levels/Level 7/City Props/Catch").setActive(false);
   putBus(6, 0, 90);  // beside the bay on its right, turned across it
   bus = boxOf("BusBody");
   EXPECT_GT(bus.center().x, centre.x + 10);

@@ -105,5 +105,18 @@ TEST_F(ScreenSizeTest, TheFirstMainMenuOfARunAsksForTheStoredChoice) {
   Device::setHeadless(true);
 }
 
+TEST_F(ScreenSizeTest, AWindowOpenedInTheRunsChosenModeIsLeftAsItIs) {
+  // `--fullscreen` over a stored "off": the window opened in full screen and stays so.
+  returningPlayer();
+  store().setInt("FullScreen", 0);
+  Device::setHeadless(false);
+  Device::setCurrentResolution({1920, 1080, true});
+  FullScreenSetting::windowOpenedInChosenMode();
+  openMainMenu();
+  EXPECT_FALSE(Device::takeResolutionRequest()) << "the first main menu asks nothing";
+  EXPECT_EQ(store().getInt("FullScreen"), 0) << "the stored choice stays the player's";
+  Device::setHeadless(true);
+}
+
 }  // namespace
 }  // namespace bd

@@ -335,9 +335,111 @@ TEST_F(RenderGuiTest, MeshesOutOfViewAreCulledAndNotCounted) {
     for (int i = 0; i < 4; ++i) r.drawMesh(cube, glm::translate(glm::mat4(1), {0, 0, -10.0f - i}), m);
     r.drawMesh(MeshId{9999}, glm::mat4(1), m);  // unknown meshes are skipped
   });
-  EXPECT_EQ(renderer->stats().meshDrawCalls, 10);
+  EXPECT_EQ(renderer->stats().meshesDrawn, 10);
+  EXPECT_EQ(renderer->stats().meshDrawCalls, 1) << "ten alike cubes share one call";
   EXPECT_EQ(renderer->stats().culled, 4);
   renderer->releaseMesh(cube);
+}
+
+// The largest difference of any channel between two frames, in 1/255 steps.
+int largestDifference(const Picture& a, const Picture& b) {
+  int most = 0;
+  for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+    most = std::max(most, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+  return most;
+}
+
+TEST_F(RenderGuiTest, AlikeMeshesShareACallAndLookAsWhenDrawnOneByOne) {
+  const MeshId ground = renderer->uploadMesh(mesh::box({40, 0.2f, 40}));
+  const MeshId cube = renderer->uploadMesh(mesh::box({0.8f, 0.8f, 0.8f}));
+  const MeshId pane = renderer->uploadMesh(mesh::box({3, 3, 0.05f}));
+  FrameSetup f;
+  f.cameraPosition = {0, 4, -2};
+  f.cameraRotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0, -0.5f, 1)), glm::vec3(0, 1, 0));
+  MaterialParams grass, red, glassA, glassB;
+  grass.color = {0.3f, 0.7f, 0.3f, 1};
+  red.color = {0.9f, 0.2f, 0.1f, 1};
+  glassA.color = {0.2f, 0.4f, 1.0f, 0.5f};
+  glassB.color = {1.0f, 0.9f, 0.2f, 0.4f};
+  // Equal looks, but a parameter no shader reads keeps each draw apart: the frame drawn one by one.
+  auto apart = [](MaterialParams m, int i) { return m.setFloat("_NotRead", float(i)); };
+  auto scene = [&](bool alike) {
+    return drawOne([&](Renderer& r) {
+      r.drawMesh(ground, glm::translate(glm::mat4(1), {0, -1, 10}), grass);
+      int n = 0;
+      for (int x = -3; x <= 3; x += 2)
+        for (int z = 6; z <= 12; z += 3) {
+          const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1), {x, -0.5f, z}), 0.3f * float(n), {0, 1, 0});
+          r.drawMesh(cube, at, alike ? red : apart(red, n));
+          ++n;
+        }
+      // Blended panes far to near: two alike ones in a row, then another look, then the first look again.
+      const float depths[] = {11, 10, 8, 6};
+      const MaterialParams* looks[] = {&glassA, &glassA, &glassB, &glassA};
+      for (int i = 0; i < 4; ++i)
+        r.drawMesh(pane, glm::translate(glm::mat4(1), {0.6f * float(i) - 1, 0.5f, depths[i]}),
+                   alike ? *looks[i] : apart(*looks[i], 100 + i), DrawFlags{false});
+    }, f);
+  };
+  const Picture batched = scene(true);
+  const RenderStats together = renderer->stats();
+  const Picture single = scene(false);
+  const RenderStats alone = renderer->stats();
+  EXPECT_LE(largestDifference(batched, single), 2) << "the same frame, shadows and blending included";
+  // Ground, cubes, then the panes: the two neighbours share, the others cannot without breaking
+  // the far-to-near order.
+  EXPECT_EQ(together.meshDrawCalls, 1 + 1 + 3);
+  EXPECT_EQ(alone.meshDrawCalls, 1 + 12 + 4);
+  EXPECT_EQ(together.meshesDrawn, alone.meshesDrawn);
+  // Depth alone makes a shadow, so the shadow pass shares calls by mesh whatever the material.
+  EXPECT_EQ(together.shadowDrawCalls, 2);
+  EXPECT_EQ(alone.shadowDrawCalls, 2);
+  EXPECT_EQ(together.shadowsDrawn, 13);
+  // The cubes cast their shadows on the ground: grass in the shade, far darker than in the sun.
+  EXPECT_GT(countPixels(batched, {0, 0, 1280, 720}, [](glm::vec4 c) { return c.g > c.r * 1.5f && c.g < 0.4f; }), 200)
+      << "shadows kept";
+  renderer->releaseMesh(ground);
+  renderer->releaseMesh(cube);
+  renderer->releaseMesh(pane);
+}
+
+TEST_F(RenderGuiTest, TextsAndPanelsShareOneCallAndAFullPageStillShowsEveryText) {
+  FrameSetup f;
+  f.clearColor = {0, 0, 0, 1};
+  const glm::vec4 white(1), panel(0.2f, 0.3f, 0.8f, 1);
+  auto isWhite = [](glm::vec4 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+  auto isPanel = [&](glm::vec4 c) { return near(c, panel); };
+  // Rows of a panel with a label on it, as the menus draw them.
+  auto rows = [&](Renderer& r) {
+    for (int i = 0; i < 8; ++i) {
+      const ScreenRect at{100, 40.0f + 80.0f * float(i), 400, 60};
+      r.drawUiRect(at, panel);
+      r.drawUiText("Row " + std::to_string(i), at, 32, white);
+    }
+  };
+  const Picture menu = drawOne(rows, f);
+  EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+  for (int i = 0; i < 8; ++i) {
+    const Region label{250, 50 + 80 * i, 350, 90 + 80 * i}, edge{104, 44 + 80 * i, 130, 96 + 80 * i};
+    EXPECT_GT(countPixels(menu, label, isWhite), 100) << "row " << i;
+    EXPECT_EQ(countPixels(menu, edge, isPanel), area(edge)) << "row " << i;
+  }
+
+  // Far more texts in one frame than the page holds: the first and the last still show, and so
+  // they do in the next frame, when the page has started afresh.
+  auto crowded = [&](Renderer& r) {
+    r.drawUiText("First", {20, 600, 300, 100}, 60, white, TextAlign::MiddleLeft);
+    for (int i = 0; i < 200; ++i) r.drawUiText("Hidden text " + std::to_string(i), {2000, 0, 600, 100}, 40, white);
+    r.drawUiText("Last", {900, 600, 300, 100}, 60, white, TextAlign::MiddleLeft);
+  };
+  for (int frame = 0; frame < 2; ++frame) {
+    const Picture img = drawOne(crowded, f);
+    EXPECT_GT(countPixels(img, {20, 610, 200, 690}, isWhite), 300) << "frame " << frame;
+    EXPECT_GT(countPixels(img, {900, 610, 1060, 690}, isWhite), 300) << "frame " << frame;
+    EXPECT_EQ(countPixels(img, {400, 600, 880, 700}, isWhite), 0) << "frame " << frame << ": nothing else shows";
+  }
+  const Picture again = drawOne(rows, f);
+  EXPECT_LE(largestDifference(menu, again), 0) << "the restarted page draws the rows as before";
 }
 
 TEST_F(RenderGuiTest, MissingFontSkipsTextWithOneLogLineAndDrawsTheRest) {

@@ -21,8 +21,10 @@ void AdNetworkHost::onFrame() {
 void AdNetworkHost::describe(TypeBuilder<AdNetworkHost>&) {}
 
 AdScheduler& AdScheduler::get() {
-  static AdScheduler s;
-  return s;
+  // Never destroyed: adverts held by other process-wide objects cancel their tasks as they go,
+  // which may be after the end of main(), when a static scheduler would already be gone.
+  static AdScheduler* const s = new AdScheduler;
+  return *s;
 }
 
 double AdScheduler::now() { return Runtime::get().realTime() + get().m_aloneSeconds; }

@@ -171,12 +171,23 @@ SceneObject* text(SceneObject& parent, const char* name, const std::string& word
 
 }  // namespace advert_art
 
+namespace {
+std::function<bool()>& returningPlayer() {
+  static std::function<bool()> ask;
+  return ask;
+}
+}  // namespace
+
+void setReturningPlayer(std::function<bool()> ask) { returningPlayer() = std::move(ask); }
+
 Promotion promotionFor(AdvertKind kind, int sequence) {
   switch (kind) {
     case AdvertKind::Rewarded:
       return {"Reward ahead!", "Watch to the end and the reward is yours", "Keep watching", kGreenBus, false, true};
     case AdvertKind::AppOpen:
-      return {"All aboard!", "Your bus is warmed up and waiting for you", "Drive on", kYellowBus};
+      if (returningPlayer() && returningPlayer()())
+        return {"Welcome back!", "Your bus is warmed up and waiting for you", "Drive on", kYellowBus};
+      return {"All aboard!", "Your first bus is fuelled up and waiting for you", "Start driving", kYellowBus};
     case AdvertKind::Banner:
       return {"BUSDRIVE", "Nine buses, fifteen levels", "Play", kRedBus};
     case AdvertKind::Interstitial:

@@ -6,6 +6,7 @@
 #include "platform/core/math.h"
 #include "platform/ui/ui.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,12 @@ struct Promotion {
 
 // The promotion for the `sequence`-th advert of a kind this run: interstitials take turns
 // through the game's buses, levels and stairs mode; rewarded videos and app-open adverts have
-// their own.
+// their own. The app-open advert welcomes a returning player back and greets a new one.
 Promotion promotionFor(AdvertKind kind, int sequence);
+
+// Whether the player has played before, asked when an app-open advert comes up; the game sets
+// it. Unset, every player is greeted as a new one.
+void setReturningPlayer(std::function<bool()> ask);
 
 // Draws the promotion's scene into `panel` (a full-screen UI object), behind anything added later.
 void drawPromotion(SceneObject& panel, const Promotion& promotion);

@@ -104,12 +104,27 @@ void MediationNetwork::showInterstitial() {
 
 void MediationNetwork::loadRewardedVideo() {
   ++m_rewardedLoads;
+  startRewardedLoad(false);
+}
+
+// The game asks once; the network keeps trying on its own after a load that did not fill, as a
+// real one does, and tells the game only when a video becomes available.
+void MediationNetwork::startRewardedLoad(bool retry) {
   if (m_rewardedAvailable || m_rewardedLoading) return;
+  if (m_rewardedRetryTask) AdScheduler::get().cancel(m_rewardedRetryTask);
+  m_rewardedRetryTask = 0;
   m_rewardedLoading = true;
-  AdScheduler::get().after(AdNetworkSettings::latency(), [this] {
+  AdScheduler::get().after(AdNetworkSettings::latency(), [this, retry] {
     m_rewardedLoading = false;
-    m_rewardedAvailable = serves(MediationAdUnit::RewardedVideo) && AdNetworkSettings::nextLoadFills();
-    onRewardedVideoAvailabilityChangedEvent.fire(m_rewardedAvailable);
+    const bool served = serves(MediationAdUnit::RewardedVideo);
+    m_rewardedAvailable = served && AdNetworkSettings::nextLoadFills();
+    if (!retry || m_rewardedAvailable) onRewardedVideoAvailabilityChangedEvent.fire(m_rewardedAvailable);
+    // An ad unit the game never set up stays unserved: nothing to try again.
+    if (!m_rewardedAvailable && served)
+      m_rewardedRetryTask = AdScheduler::get().after(kRewardedRetrySeconds, [this] {
+        m_rewardedRetryTask = 0;
+        startRewardedLoad(true);
+      });
   });
 }
 
@@ -207,6 +222,7 @@ void MediationNetwork::reset() {
   m_interstitialLoads = 0;
   m_rewardedAvailable = m_rewardedLoading = false;
   m_rewardedLoads = 0;
+  m_rewardedRetryTask = 0;
   m_banner.reset();
   m_bannerLoading = false;
   m_bannerTask = 0;

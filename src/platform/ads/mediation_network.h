@@ -1,7 +1,8 @@
 #pragma once
 // The simulated ad-mediation network: interstitials, rewarded videos and a bottom banner, with the
 // operations and events the game's mediation manager uses. Everything runs and reports on the
-// main thread. Loads answer after the configured latency and fill as configured; a shown advert
+// main thread. Loads answer after the configured latency and fill as configured (a rewarded video
+// that did not fill is loaded again by the network itself); a shown advert
 // is a full-screen overlay with a countdown and a close control.
 #include "platform/ads/ad_records.h"
 #include "platform/core/event.h"
@@ -43,10 +44,14 @@ class MediationNetwork {
   int interstitialLoadRequests() const { return m_interstitialLoads; }
 
   // ---- rewarded video ----
+  // Seconds of real time between the network's own loads while none fills.
+  static constexpr double kRewardedRetrySeconds = 30.0;
+  // A load the game asks for. One that does not fill reports the video unavailable; the network
+  // then loads again on its own every kRewardedRetrySeconds and reports once one is available.
   void loadRewardedVideo();
   bool isRewardedVideoAvailable() const { return m_rewardedAvailable; }
   void showRewardedVideo();
-  int rewardedLoadRequests() const { return m_rewardedLoads; }
+  int rewardedLoadRequests() const { return m_rewardedLoads; }  // the game's requests only
 
   // ---- bottom banner ----
   void loadBanner(AdSize size, AdPosition position);
@@ -91,6 +96,7 @@ class MediationNetwork {
   ~MediationNetwork();
   bool serves(MediationAdUnit unit) const;
   void closeRewarded(bool finished);
+  void startRewardedLoad(bool retry);
 
   std::map<std::string, std::string> m_meta;
   std::string m_appKey;
@@ -108,6 +114,7 @@ class MediationNetwork {
   bool m_rewardedAvailable = false;
   bool m_rewardedLoading = false;
   int m_rewardedLoads = 0;
+  std::uint64_t m_rewardedRetryTask = 0;
 
   std::unique_ptr<AdStrip> m_banner;
   bool m_bannerLoading = false;

@@ -141,6 +141,7 @@ void AudioDevice::play(VoiceId id, const PcmClip* clip, float volume, bool loop)
   if (Mix_Chunk* c = chunkFor(clip)) {
     Mix_Volume(channelOf(id), mixVolume(v->volume));
     Mix_PlayChannel(channelOf(id), c, loop ? -1 : 0);
+    if (m_paused) Mix_Pause(channelOf(id));  // a sound started while held waits with the rest
   }
 }
 
@@ -193,6 +194,7 @@ void AudioDevice::playOneShot(const PcmClip* clip, float volume) {
     if (Mix_Playing(channel)) continue;
     Mix_Volume(channel, mixVolume(clampVolume(volume)));
     Mix_PlayChannel(channel, c, 0);
+    if (m_paused) Mix_Pause(channel);
     return;
   }
 }
@@ -221,6 +223,7 @@ void AudioDevice::startEngine(const PcmClip* clip, float volume) {
   Mix_RegisterEffect(kEngineChannel, &AudioDevice::engineEffect, nullptr, this);
   Mix_Volume(kEngineChannel, mixVolume(m_engineVolume));
   Mix_PlayChannel(kEngineChannel, m_silence.chunk, -1);
+  if (m_paused) Mix_Pause(kEngineChannel);
 }
 
 void AudioDevice::stopEngine() {
@@ -241,8 +244,18 @@ void AudioDevice::setEngineVolume(float volume) {
   if (m_device && m_engineOn) Mix_Volume(kEngineChannel, mixVolume(m_engineVolume));
 }
 
+void AudioDevice::setPaused(bool paused) {
+  if (paused == m_paused) return;
+  m_paused = paused;
+  if (!m_device) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 void AudioDevice::update(double seconds) {
-  if (!(seconds > 0)) return;
+  if (!(seconds > 0) || m_paused) return;
   for (Voice& v : m_voices) {
     if (!v.live || !v.playing || !v.clip) continue;
     const double length = v.clip->lengthSeconds();

@@ -65,6 +65,11 @@ class AudioDevice {
   float engineVolume() const { return m_engineVolume; }
   float enginePitch() const { return EngineResampler::rateForRevs(m_revs.load()); }
 
+  // Holds every voice, one-shot and the engine where they are (true), or lets them go on from
+  // there (false). While held, update() moves nothing on.
+  void setPaused(bool paused);
+  bool paused() const { return m_paused; }
+
   // Advances the tracked play state by `seconds` of real time; call once a frame.
   void update(double seconds);
 
@@ -100,6 +105,7 @@ class AudioDevice {
   float m_engineVolume = 1;
   bool m_engineOn = false;
   bool m_reported = false;
+  bool m_paused = false;
 };
 
 }  // namespace bd

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 namespace bd::log {
@@ -12,7 +13,8 @@ namespace {
 
 struct State {
   std::mutex mutex;
-  std::vector<std::string> lines;
+  std::deque<std::string> lines;  // the last kMemoryLines lines
+  std::size_t forgotten = 0;       // lines dropped from the front since the last clearMemory
   std::shared_ptr<spdlog::logger> console;
   std::shared_ptr<spdlog::logger> file;
   bool echo = true;
@@ -37,6 +39,10 @@ void write(Level level, std::string_view line) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
+  if (s.lines.size() > kMemoryLines) {
+    s.lines.pop_front();
+    ++s.forgotten;
+  }
   if (s.echo) {
     if (!s.console) {
       s.console = spdlog::stderr_color_mt("busdrive");
@@ -95,20 +101,21 @@ void setEcho(bool toStderr) {
 std::vector<std::string> lines() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  return s.lines;
+  return {s.lines.begin(), s.lines.end()};
 }
 
 std::size_t lineCount() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  return s.lines.size();
+  return s.forgotten + s.lines.size();
 }
 
 std::vector<std::string> linesSince(std::size_t index) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (index >= s.lines.size()) return {};
-  return {s.lines.begin() + static_cast<std::ptrdiff_t>(index), s.lines.end()};
+  const std::size_t from = std::max(index, s.forgotten) - s.forgotten;
+  if (from >= s.lines.size()) return {};
+  return {s.lines.begin() + static_cast<std::ptrdiff_t>(from), s.lines.end()};
 }
 
 bool contains(std::string_view text) {
@@ -123,6 +130,7 @@ void clearMemory() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.clear();
+  s.forgotten = 0;
 }
 
 }  // namespace bd::log

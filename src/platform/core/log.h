@@ -1,7 +1,8 @@
 #pragma once
 // The one logging facade of the game and the runtime. Lines go to stderr and to a log file in the
-// data directory (spdlog underneath), and every line of the run is kept in memory so the headless
-// driver and the tests can look for them.
+// data directory (spdlog underneath), and the last kMemoryLines lines of the run are kept in memory
+// so the headless driver and the tests can look for them (a long run keeps its memory bounded; the
+// file keeps everything).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -26,9 +27,14 @@ void setEcho(bool toStderr);
 // printable ASCII become \xNN, and it is cut after `maxBytes` bytes ("..." marks the cut).
 std::string printable(std::string_view text, std::size_t maxBytes = 400);
 
-// Every line of the run, in order, as written (without level prefix).
+// How many of the latest lines are kept in memory.
+inline constexpr std::size_t kMemoryLines = 20000;
+
+// The lines kept, oldest first, as written (without level prefix).
 std::vector<std::string> lines();
+// Every line written since the start (or the last clearMemory), kept or not: a mark for linesSince.
 std::size_t lineCount();
+// The lines written from the mark `index` on that are still kept.
 std::vector<std::string> linesSince(std::size_t index);
 bool contains(std::string_view text);
 // Forgets the in-memory lines (tests start clean).

@@ -76,7 +76,7 @@ void SceneManager::loadScene(int index) {
     log::error("Scene with build index " + std::to_string(index) + " is not in the build list");
     return;
   }
-  m_pending = Pending{*e, nullptr, 0, nullptr, {}};
+  m_pending = Pending{*e, nullptr, nullptr, nullptr, {}};
 }
 
 void SceneManager::loadScene(std::string_view name) {
@@ -85,7 +85,7 @@ void SceneManager::loadScene(std::string_view name) {
     log::error("Scene '" + std::string(name) + "' is not in the build list");
     return;
   }
-  m_pending = Pending{*e, nullptr, 0, nullptr, {}};
+  m_pending = Pending{*e, nullptr, nullptr, nullptr, {}};
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int index) {
@@ -98,7 +98,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int index) {
     op->isDone = true;
     return op;
   }
-  m_pending = Pending{*e, op, 0, nullptr, {}};
+  m_pending = Pending{*e, op, nullptr, nullptr, {}};
   return op;
 }
 
@@ -167,15 +167,14 @@ void SceneManager::processPendingLoad() {
     loadNow(e);
     return;
   }
-  // Asynchronous: build the new scene in one frame, swap it in on the next.
-  if (p.step == 0) {
-    p.staged = stage(p.entry, p.error);
-    p.op->progress = p.staged ? 0.9f : 1.0f;
-    p.step = 1;
+  // Asynchronous: the new scene is built a slice a frame, and brought in on the frame after.
+  if (!p.staged) {
+    if (!buildSlice(p)) return;
     if (!p.staged) {
       m_lastError = p.error;
       log::error("Scene '" + p.entry.name + "' was not loaded: " + p.error);
       p.op->error = p.error;
+      p.op->progress = 1.0f;
       p.op->isDone = true;
       m_pending.reset();
     }
@@ -187,6 +186,21 @@ void SceneManager::processPendingLoad() {
   replaceWith(std::move(staged));
   op->progress = 1.0f;
   op->isDone = true;
+}
+
+bool SceneManager::buildSlice(Pending& p) {
+  if (p.entry.file.empty()) {
+    p.staged = std::make_unique<Scene>(p.entry.name, p.entry.index);
+  } else {
+    if (!p.load) p.load = SceneLoader::stage(p.entry.file, p.entry.name, p.entry.index);
+    const bool ended = p.load->advance(m_slice);
+    p.op->progress = p.load->progress();
+    if (!ended) return false;
+    p.staged = p.load->take(p.error);
+    p.load.reset();
+  }
+  if (p.staged) p.op->progress = 0.9f;
+  return true;
 }
 
 void SceneManager::shutdown() {

@@ -15,6 +15,14 @@
 
 namespace bd {
 
+class StagedLoad;
+
+// How much of a staged load one slice may do; a slice ends at the first limit reached.
+struct LoadSlice {
+  double seconds = 0;     // wall-clock seconds (0: no limit)
+  std::size_t steps = 0;  // objects built and files read (0: no limit); counted, so deterministic
+};
+
 class Scene {
  public:
   Scene(std::string name, int buildIndex) : m_name(std::move(name)), m_buildIndex(buildIndex) {}
@@ -80,6 +88,12 @@ class SceneManager {
   std::vector<Scene*> loadedScenes() const;
   const std::string& lastError() const { return m_lastError; }
 
+  // How much of an asynchronous load one frame builds. By default a count of steps, so headless
+  // runs load in the same frames every time; a window gives it a few milliseconds instead.
+  static constexpr LoadSlice kDefaultLoadSlice{0.0, 400};
+  void setLoadSlice(const LoadSlice& slice) { m_slice = slice; }
+  const LoadSlice& loadSlice() const { return m_slice; }
+
   // Runs a pending or advancing load; the runtime calls it at the end of each frame.
   void processPendingLoad();
   bool loadPending() const { return m_pending.has_value(); }
@@ -97,14 +111,18 @@ class SceneManager {
   struct Pending {
     BuildEntry entry;
     std::shared_ptr<AsyncOperation> op;  // null for a plain load
-    int step = 0;
-    std::unique_ptr<Scene> staged;
+    std::unique_ptr<StagedLoad> load;    // an asynchronous load being built
+    std::unique_ptr<Scene> staged;       // built, to bring in at the end of the next frame
     std::string error;
   };
+  // One frame's slice of an asynchronous load; true once it has ended (`staged` set, or not on
+  // a failure).
+  bool buildSlice(Pending& p);
   std::vector<BuildEntry> m_build;
   std::unique_ptr<Scene> m_active;
   std::unique_ptr<Scene> m_persistent;
   std::optional<Pending> m_pending;
+  LoadSlice m_slice = kDefaultLoadSlice;
   std::string m_lastError;
   std::vector<std::function<void(Scene&)>> m_activationHooks;
 };

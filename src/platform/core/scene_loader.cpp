@@ -1,11 +1,14 @@
 #include "platform/core/scene_loader.h"
 
+#include "platform/core/load_task.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/scene_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace bd {
@@ -144,7 +147,9 @@ class Builder {
   }
   ~Builder() { m_ctx.lineOf = nullptr; }
 
-  bool run(std::unique_ptr<Document> top) {
+  // The whole load: with `measure`, every file is read and parsed first and its objects counted
+  // (so progress() grows with the objects built); then the objects, then the references.
+  LoadTask run(std::unique_ptr<Document> top, bool measure) {
     Document& d = *top;
     m_byDisplay[d.display] = &d;
     m_includeStack.push_back(&d);
@@ -154,18 +159,156 @@ class Builder {
       m_documents.emplace(d.file, std::move(top));
     else
       m_top = std::move(top);
-    const Json& doc = d.json;
-    if (doc.is_array()) return buildList(doc, nullptr, d);
-    if (!doc.is_object()) return m_ctx.fail("a scene file is a JSON object with \"objects\"");
-    if (!readSections(d, false)) return false;
-    if (auto it = doc.find("objects"); it != doc.end()) {
-      PathScope scope(m_ctx, "objects");
-      return buildList(*it, nullptr, d);
-    }
-    return true;
+    if (measure) co_await readFiles(d);
+    m_building = true;
+    const bool built = co_await buildScene(d);
+    if (!built) co_return false;
+    co_return m_ctx.resolveFixups();
+  }
+
+  // How much of one slice is left; a slice starts at each resume.
+  void startSlice(const LoadSlice& slice) {
+    m_slice = slice;
+    m_sliceSteps = 0;
+    m_sliceStart = std::chrono::steady_clock::now();
+  }
+  // Where the work paused, to carry on from (null before the first slice and after the last).
+  std::coroutine_handle<> takePaused() { return std::exchange(m_paused, {}); }
+
+  // The share of the work done: files read (the first tenth), then objects built against the
+  // count the files promised.
+  float progress() const {
+    if (!m_building) return m_filesKnown ? 0.1f * static_cast<float>(m_filesRead) / static_cast<float>(m_filesKnown) : 0.0f;
+    if (m_estimate == 0) return 0.1f;
+    const std::size_t built = std::min(m_objects, m_estimate);
+    return 0.1f + 0.8f * static_cast<float>(built) / static_cast<float>(m_estimate);
   }
 
  private:
+  // ---- slices ----------------------------------------------------------------------------------
+
+  bool sliceSpent() const {
+    if (m_slice.steps && m_sliceSteps >= m_slice.steps) return true;
+    return m_slice.seconds > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - m_sliceStart).count() >= m_slice.seconds;
+  }
+  // Awaited before each step of work (an object, a file): suspends the load when the slice is spent.
+  struct Pause {
+    Builder& b;
+    bool await_ready() const { return !b.sliceSpent(); }
+    void await_suspend(std::coroutine_handle<> h) { b.m_paused = h; }
+    void await_resume() { ++b.m_sliceSteps; }
+  };
+  Pause step() { return Pause{*this}; }
+
+  LoadTask buildScene(Document& d) {
+    const Json& doc = d.json;
+    if (doc.is_array()) co_return co_await buildList(doc, nullptr, d);
+    if (!doc.is_object()) co_return m_ctx.fail("a scene file is a JSON object with \"objects\"");
+    if (!readSections(d, false)) co_return false;
+    if (auto it = doc.find("objects"); it != doc.end()) {
+      PathScope scope(m_ctx, "objects");
+      co_return co_await buildList(*it, nullptr, d);
+    }
+    co_return true;
+  }
+
+  // ---- reading the files first -----------------------------------------------------------------
+
+  // One file met while reading ahead: the objects it makes itself and the includes it names.
+  struct FileCount {
+    std::size_t own = 0;
+    std::vector<std::string> includes;  // each include as written, relative to the file
+    int state = 0;                      // for counting: 0 not yet, 1 counting, 2 counted
+    std::size_t total = 0;
+  };
+
+  // Every file the scene includes, read and parsed a file a step, within the load's bounds. An
+  // include that does not resolve is skipped here: building it reports the error where it stands.
+  LoadTask readFiles(Document& top) {
+    struct Site {
+      std::string rel;
+      const Document* from;
+      int depth;
+    };
+    std::vector<Site> sites;
+    auto scanned = [&](const Document& doc, int depth) {
+      FileCount& fc = m_counts[&doc];
+      countDocument(doc, fc);
+      if (depth >= SceneLoader::kMaxIncludeDepth) return;
+      for (const std::string& rel : fc.includes) sites.push_back({rel, &doc, depth + 1});
+      m_filesKnown += fc.includes.size();
+    };
+    m_filesKnown = 1;
+    scanned(top, 0);
+    m_filesRead = 1;
+    std::size_t read = top.text.size();
+    for (std::size_t i = 0; i < sites.size() && read <= SceneLoader::kMaxLoadBytes; ++i) {
+      co_await step();
+      const Site site = sites[i];
+      ++m_filesRead;
+      const std::string key = site.from->dir.string() + '\n' + site.rel;
+      if (m_resolved.contains(key)) continue;
+      std::string error;
+      Document* doc = resolveInclude(site.rel, *site.from, error);
+      if (!doc) continue;
+      m_resolved.emplace(key, doc);
+      if (m_counts.contains(doc)) continue;
+      read += doc->text.size();
+      scanned(*doc, site.depth);
+    }
+    m_filesRead = m_filesKnown;
+    m_estimate = totalOf(top, 0);
+    co_return true;
+  }
+
+  // The objects a description makes, counting those of its includes later (by their keys).
+  void countObject(const Json& desc, FileCount& fc) {
+    if (!desc.is_object()) return;
+    if (auto inc = desc.find("include"); inc != desc.end()) {
+      if (inc->is_string()) fc.includes.push_back(inc->get<std::string>());
+      if (auto ov = desc.find("override"); ov != desc.end()) countOverride(*ov, fc);
+    } else {
+      ++fc.own;
+    }
+    if (auto ch = desc.find("children"); ch != desc.end() && ch->is_array())
+      for (const Json& c : *ch) countObject(c, fc);
+  }
+  void countOverride(const Json& changes, FileCount& fc) {
+    if (!changes.is_object()) return;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+      if (it.key() == "children" && it.value().is_array())
+        for (const Json& c : it.value()) countObject(c, fc);
+      else
+        countOverride(it.value(), fc);
+  }
+  void countDocument(const Document& doc, FileCount& fc) {
+    const Json& j = doc.json;
+    const Json* list = j.is_array() ? &j : nullptr;
+    if (j.is_object())
+      if (auto it = j.find("objects"); it != j.end()) list = &*it;
+    if (!list) return countObject(j, fc);
+    if (list->is_array())
+      for (const Json& o : *list) countObject(o, fc);
+  }
+  // A file's objects with those of everything it includes, as often as it includes them; a
+  // cycle or a file beyond the include depth adds nothing (building it fails anyway).
+  std::size_t totalOf(const Document& doc, int depth) {
+    auto it = m_counts.find(&doc);
+    if (it == m_counts.end() || depth > SceneLoader::kMaxIncludeDepth) return 0;
+    FileCount& fc = it->second;
+    if (fc.state == 2) return fc.total;
+    if (fc.state == 1) return 0;
+    fc.state = 1;
+    std::size_t total = fc.own;
+    for (const std::string& rel : fc.includes)
+      if (auto r = m_resolved.find(doc.dir.string() + '\n' + rel); r != m_resolved.end())
+        total = std::min(total + totalOf(*r->second, depth + 1), SceneLoader::kMaxObjects + 1);
+    fc.state = 2;
+    fc.total = total;
+    return total;
+  }
+
   // The sections of a file, once per load. Beside one object they share the object's keys.
   bool readSections(Document& d, bool besideObject) {
     if (d.sectionsRead) return true;
@@ -212,18 +355,18 @@ class Builder {
     return true;
   }
 
-  bool buildList(const Json& list, SceneObject* parent, const Document& d) {
-    if (!list.is_array()) return m_ctx.fail("expected a list of objects, got " + jsonTypeName(list));
+  LoadTask buildList(const Json& list, SceneObject* parent, const Document& d) {
+    if (!list.is_array()) co_return m_ctx.fail("expected a list of objects, got " + jsonTypeName(list));
     if (m_objectDepth >= SceneLoader::kMaxObjectDepth)
-      return m_ctx.fail("objects are nested more than " + std::to_string(SceneLoader::kMaxObjectDepth) + " deep");
+      co_return m_ctx.fail("objects are nested more than " + std::to_string(SceneLoader::kMaxObjectDepth) + " deep");
     ++m_objectDepth;
     bool ok = true;
     for (std::size_t i = 0; ok && i < list.size(); ++i) {
       PathScope scope(m_ctx, i);
-      ok = buildObject(list[i], parent, d, nullptr);
+      ok = co_await buildObject(list[i], parent, d, nullptr);
     }
     --m_objectDepth;
-    return ok;
+    co_return ok;
   }
 
   SceneObject* makeObject(SceneObject* parent) {
@@ -243,16 +386,17 @@ class Builder {
 
   // One object description, plain or an include. `root` is set when the description is the root
   // object of an included file.
-  bool buildObject(const Json& desc, SceneObject* parent, const Document& d, IncludedRoot* root) {
-    if (!desc.is_object()) return m_ctx.fail("an object is a JSON object, got " + jsonTypeName(desc));
-    if (desc.contains("include")) return buildInclude(desc, parent, d, root);
-    if (!checkKeys(desc, kPlain, root != nullptr)) return false;
+  LoadTask buildObject(const Json& desc, SceneObject* parent, const Document& d, IncludedRoot* root) {
+    co_await step();
+    if (!desc.is_object()) co_return m_ctx.fail("an object is a JSON object, got " + jsonTypeName(desc));
+    if (desc.contains("include")) co_return co_await buildInclude(desc, parent, d, root);
+    if (!checkKeys(desc, kPlain, root != nullptr)) co_return false;
     SceneObject* o = makeObject(parent);
-    if (!o) return false;
+    if (!o) co_return false;
     if (auto it = desc.find("name"); it != desc.end()) {
       PathScope s(m_ctx, "name");
       std::string n;
-      if (!readBasic(n, *it, m_ctx)) return false;
+      if (!readBasic(n, *it, m_ctx)) co_return false;
       o->setName(std::move(n));
     }
     if (root) {
@@ -261,20 +405,21 @@ class Builder {
       // Known before any field is read, so "./" paths resolve to where the object really ends up.
       m_ctx.basePath = o->path();
     }
-    if (!applyBasics(*o, desc)) return false;
+    if (!applyBasics(*o, desc)) co_return false;
     if (auto it = desc.find("behaviours"); it != desc.end()) {
       PathScope s(m_ctx, "behaviours");
-      if (!it->is_array()) return m_ctx.fail("\"behaviours\" is a list");
+      if (!it->is_array()) co_return m_ctx.fail("\"behaviours\" is a list");
       for (std::size_t i = 0; i < it->size(); ++i) {
         PathScope s2(m_ctx, i);
-        if (!buildBehaviour(*o, (*it)[i])) return false;
+        if (!buildBehaviour(*o, (*it)[i])) co_return false;
       }
     }
     if (auto it = desc.find("children"); it != desc.end()) {
       PathScope s(m_ctx, "children");
-      if (!buildList(*it, o, d)) return false;
+      const bool built = co_await buildList(*it, o, d);
+      if (!built) co_return false;
     }
-    return true;
+    co_return true;
   }
 
   bool buildBehaviour(SceneObject& o, const Json& desc) {
@@ -306,95 +451,101 @@ class Builder {
     return true;
   }
 
-  bool buildInclude(const Json& site, SceneObject* parent, const Document& d, IncludedRoot* outer) {
-    if (!checkKeys(site, kInclude, outer != nullptr)) return false;
+  LoadTask buildInclude(const Json& site, SceneObject* parent, const Document& d, IncludedRoot* outer) {
+    if (!checkKeys(site, kInclude, outer != nullptr)) co_return false;
     std::string name;
     const std::string* rename = outer ? outer->name : nullptr;
     if (auto it = site.find("name"); !rename && it != site.end()) {
       PathScope s(m_ctx, "name");
-      if (!readBasic(name, *it, m_ctx)) return false;
+      if (!readBasic(name, *it, m_ctx)) co_return false;
       rename = &name;
     }
     Document* inc = openInclude(site, d);
-    if (!inc) return false;
+    if (!inc) co_return false;
     const bool several = inc->json.is_object() && inc->json.contains("objects");
     if (several && (rename || outer || site.contains("override") || site.contains("children"))) {
       PathScope s(m_ctx, "include");
-      return m_ctx.fail("a file of several objects is included as it stands: no name, override or children, "
-                        "and not as the root of another file");
+      co_return m_ctx.fail("a file of several objects is included as it stands: no name, override or children, "
+                           "and not as the root of another file");
     }
 
     IncludedRoot root{rename, nullptr};
     bool ok;
     {
       EnterFile enter(*this, *inc);
-      if (!inc->json.is_object())
+      if (!inc->json.is_object()) {
         ok = m_ctx.fail("an included file holds one object or {\"objects\": [...]}");
-      else if (!readSections(*inc, !several))
+      } else if (!readSections(*inc, !several)) {
         ok = false;
-      else if (several) {
+      } else if (several) {
         PathScope s(m_ctx, "objects");
-        ok = buildList(inc->json["objects"], parent, *inc);
+        ok = co_await buildList(inc->json["objects"], parent, *inc);
       } else {
-        ok = buildObject(inc->json, parent, *inc, &root);
+        ok = co_await buildObject(inc->json, parent, *inc, &root);
       }
     }
-    if (!ok) return false;
-    if (!root.made) return true;
+    if (!ok) co_return false;
+    if (!root.made) co_return true;
     SceneObject& made = *root.made;
     if (outer) {
       outer->made = &made;
       m_ctx.basePath = made.path();  // this include is the root of the file being read
     }
-    if (!applyBasics(made, site)) return false;
+    if (!applyBasics(made, site)) co_return false;
     if (auto it = site.find("override"); it != site.end()) {
       PathScope s(m_ctx, "override");
       const std::string base = m_ctx.basePath;
       m_ctx.basePath = made.path();
-      const bool overridden = applyOverride(made, *it, d, false);
+      const bool overridden = co_await applyOverride(made, *it, d, false);
       m_ctx.basePath = base;
-      if (!overridden) return false;
+      if (!overridden) co_return false;
     }
     if (auto it = site.find("children"); it != site.end()) {
       PathScope s(m_ctx, "children");
-      if (!buildList(*it, &made, d)) return false;
+      const bool built = co_await buildList(*it, &made, d);
+      if (!built) co_return false;
     }
-    return true;
+    co_return true;
   }
 
   // Changes to an included object: behaviour types map to fields, other keys are children's
   // paths mapping to the same form plus the child's basics (`basics`) and new children.
-  bool applyOverride(SceneObject& target, const Json& changes, const Document& d, bool basics) {
+  LoadTask applyOverride(SceneObject& target, const Json& changes, const Document& d, bool basics) {
     if (!changes.is_object())
-      return m_ctx.fail("an override maps behaviour types and children's paths to changes, got " + jsonTypeName(changes));
+      co_return m_ctx.fail("an override maps behaviour types and children's paths to changes, got " +
+                           jsonTypeName(changes));
     for (auto it = changes.begin(); it != changes.end(); ++it) {
       const std::string& key = it.key();
       PathScope s(m_ctx, key);
       if (const ObjectKey* k = objectKey(key); basics && k) {
         if (!(k->uses & kOverride))
-          return m_ctx.fail("'" + key + "' cannot be overridden (" + keysFor(kOverride) +
-                            ", a behaviour type or a child's path)");
-        if (k->apply && !k->apply(target, it.value(), m_ctx)) return false;
-        if (key == "children" && !buildList(it.value(), &target, d)) return false;
+          co_return m_ctx.fail("'" + key + "' cannot be overridden (" + keysFor(kOverride) +
+                               ", a behaviour type or a child's path)");
+        if (k->apply && !k->apply(target, it.value(), m_ctx)) co_return false;
+        if (key == "children") {
+          const bool built = co_await buildList(it.value(), &target, d);
+          if (!built) co_return false;
+        }
         continue;
       }
       if (!key.starts_with("./"))
         if (const TypeInfo* type = Registry::get().find(key); type && type->isBehaviour) {
           Behaviour* b = target.getBehaviour(*type);
-          if (!b) return m_ctx.fail("'" + target.name() + "' has no " + key);
-          if (!readRecordFields(type, type->fromBehaviour(b), it.value(), m_ctx)) return false;
+          if (!b) co_return m_ctx.fail("'" + target.name() + "' has no " + key);
+          if (!readRecordFields(type, type->fromBehaviour(b), it.value(), m_ctx)) co_return false;
           continue;
         }
       const std::string_view path = key.starts_with("./") ? std::string_view(key).substr(2) : std::string_view(key);
       SceneObject* child = path.empty() ? nullptr : target.findChild(path);
       if (!child)
-        return m_ctx.fail("'" + target.name() + "' has no child '" + std::string(path) +
-                          "' (nor is it a behaviour type)");
+        co_return m_ctx.fail("'" + target.name() + "' has no child '" + std::string(path) +
+                             "' (nor is it a behaviour type)");
       if (!it.value().is_object())
-        return m_ctx.fail("the changes to a child are an object, got " + jsonTypeName(it.value()));
-      if (!applyOverride(*child, it.value(), d, true)) return false;
+        co_return m_ctx.fail("the changes to a child are an object, got " + jsonTypeName(it.value()));
+      const bool changed = co_await applyOverride(*child, it.value(), d, true);
+      if (!changed) co_return false;
     }
-    return true;
+    co_return true;
   }
 
   // Resolves, confines, reads and parses an included file (each file once per load).
@@ -414,12 +565,16 @@ class Builder {
     // Resolving a path walks the file system; a prefab placed many times is resolved once.
     const std::string key = from.dir.string() + '\n' + rel;
     Document* doc = nullptr;
-    if (auto it = m_resolved.find(key); it != m_resolved.end())
+    if (auto it = m_resolved.find(key); it != m_resolved.end()) {
       doc = it->second;
-    else if (!(doc = resolveInclude(rel, from)))
-      return nullptr;
-    else
+    } else {
+      std::string error;
+      if (!(doc = resolveInclude(rel, from, error))) {
+        m_ctx.fail(error);
+        return nullptr;
+      }
       m_resolved.emplace(key, doc);
+    }
     for (const Document* open : m_includeStack)
       if (open == doc) {
         m_ctx.fail("include cycle: '" + rel + "' includes itself");
@@ -434,16 +589,17 @@ class Builder {
     return doc;
   }
 
-  // The canonical file of an include, inside the root, read and parsed (once per file).
-  Document* resolveInclude(const std::string& rel, const Document& from) {
+  // The canonical file of an include, inside the root, read and parsed (once per file); null with
+  // `error` set when it cannot be.
+  Document* resolveInclude(const std::string& rel, const Document& from, std::string& error) {
     std::error_code ec;
     const fs::path file = fs::canonical(from.dir / fs::path(rel), ec);
     if (ec) {
-      m_ctx.fail("cannot include '" + rel + "': no such file");
+      error = "cannot include '" + rel + "': no such file";
       return nullptr;
     }
     if (!inside(file, m_root)) {
-      m_ctx.fail("cannot include '" + rel + "': it is outside the assets folder");
+      error = "cannot include '" + rel + "': it is outside the assets folder";
       return nullptr;
     }
     if (auto it = m_documents.find(file); it != m_documents.end()) return it->second.get();
@@ -451,10 +607,10 @@ class Builder {
     made->file = file;
     made->dir = file.parent_path();
     made->display = file.string();
-    std::string error;
-    if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, made->text, error) ||
-        !scene_text::parse(made->text, made->display, SceneLoader::kMaxDepth, made->json, error)) {
-      m_ctx.fail("cannot include '" + rel + "': " + error);
+    std::string why;
+    if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, made->text, why) ||
+        !scene_text::parse(made->text, made->display, SceneLoader::kMaxDepth, made->json, why)) {
+      error = "cannot include '" + rel + "': " + why;
       return nullptr;
     }
     Document* doc = made.get();
@@ -496,32 +652,125 @@ class Builder {
   std::size_t m_objects = 0;
   std::size_t m_bytes = 0;
   int m_objectDepth = 0;
+
+  LoadSlice m_slice;
+  std::size_t m_sliceSteps = 0;
+  std::chrono::steady_clock::time_point m_sliceStart;
+  std::coroutine_handle<> m_paused;
+
+  std::unordered_map<const Document*, FileCount> m_counts;
+  std::size_t m_filesKnown = 0, m_filesRead = 0;
+  std::size_t m_estimate = 0;  // objects the files promise
+  bool m_building = false;
 };
 
-std::unique_ptr<Scene> build(std::unique_ptr<Document> doc, const fs::path& root, const std::string& name,
-                             int buildIndex, std::string& error) {
-  auto scene = std::make_unique<Scene>(name, buildIndex);
-  const std::string display = doc->display;
-  ReadContext ctx;
-  ctx.file = display;
-  ctx.deferred = true;
-  ctx.scene = scene.get();
-  bool ok = false;
-  {
-    Builder builder(*scene, ctx, root);
+
+}  // namespace
+
+// ---- a load, in slices ------------------------------------------------------------------------------
+
+struct StagedLoad::Impl {
+  Impl(std::unique_ptr<Document> doc, fs::path root, const std::string& name, int buildIndex, bool measure)
+      : scene(std::make_unique<Scene>(name, buildIndex)),
+        display(doc->display),
+        builder(*scene, ctx, std::move(root)),
+        task(start(std::move(doc), measure)) {
+    task.setRunner(runner);
+  }
+  // A load that failed before it began (its first file could not be read).
+  explicit Impl(std::string failure) : builder(*placeholder(), ctx, {}), task(nothing()), error(std::move(failure)), ended(true) {}
+
+  LoadTask start(std::unique_ptr<Document> doc, bool measure) {
+    ctx.file = doc->display;
+    ctx.deferred = true;
+    ctx.scene = scene.get();
+    return builder.run(std::move(doc), measure);
+  }
+  static LoadTask nothing() { co_return false; }
+  Scene* placeholder() {
+    scene = std::make_unique<Scene>("", -1);
+    return scene.get();
+  }
+
+  bool advance(const LoadSlice& slice) {
+    if (ended) return true;
+    builder.startSlice(slice);
+    std::coroutine_handle<> next = builder.takePaused();
+    if (!next && !begun) next = task.handle();
+    begun = true;
+    if (next) runner.run(next);
+    if (!task.done()) return false;
+    bool ok = false;
     try {
-      ok = builder.run(std::move(doc)) && ctx.resolveFixups();
+      ok = task.result();
     } catch (const std::exception& e) {
       // The readers check every shape; this is the last guard for anything they missed.
       ctx.fail(std::string("unexpected value: ") + e.what());
-      ok = false;
     }
+    if (!ok) {
+      error = ctx.error.empty() ? display + ": the scene could not be built" : ctx.error;
+      scene.reset();
+    }
+    ended = true;
+    return true;
   }
-  if (!ok) {
-    error = ctx.error.empty() ? display + ": the scene could not be built" : ctx.error;
-    return nullptr;
-  }
-  return scene;
+
+  std::unique_ptr<Scene> scene;
+  std::string display;
+  ReadContext ctx;
+  Builder builder;
+  LoadRunner runner;  // before the task: the task's frames go first
+  LoadTask task;
+  std::string error;
+  bool begun = false;
+  bool ended = false;
+  float shown = 0.0f;
+};
+
+StagedLoad::StagedLoad(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+StagedLoad::~StagedLoad() = default;
+
+bool StagedLoad::advance(const LoadSlice& slice) { return m_impl->advance(slice); }
+bool StagedLoad::ended() const { return m_impl->ended; }
+
+float StagedLoad::progress() const {
+  Impl& i = *m_impl;
+  const float now = i.ended ? 0.9f : std::min(i.builder.progress(), 0.9f);
+  i.shown = std::max(i.shown, now);
+  return i.shown;
+}
+
+std::unique_ptr<Scene> StagedLoad::take(std::string& error) {
+  error = m_impl->error;
+  if (!error.empty()) return nullptr;
+  return std::move(m_impl->scene);
+}
+
+// ---- the loader -------------------------------------------------------------------------------------
+
+namespace {
+
+// The first file of a load, read and parsed; null with `error` set.
+std::unique_ptr<Document> readFirst(const fs::path& file, std::string& error) {
+  auto doc = std::make_unique<Document>();
+  doc->display = file.string();
+  if (!scene_text::readFile(file, SceneLoader::kMaxFileBytes, doc->text, error)) return nullptr;
+  if (!scene_text::parse(doc->text, doc->display, SceneLoader::kMaxDepth, doc->json, error)) return nullptr;
+  std::error_code ec;
+  doc->file = fs::weakly_canonical(file, ec);
+  if (ec) doc->file = file;
+  doc->dir = doc->file.parent_path();
+  return doc;
+}
+
+// A load done in one go: the same builder with no limit to its slice.
+std::unique_ptr<Scene> buildAtOnce(std::unique_ptr<Document> doc, const fs::path& root, const std::string& name,
+                                   int buildIndex, std::string& error) {
+  StagedLoad::Impl load(std::move(doc), root, name, buildIndex, false);
+  load.advance(LoadSlice{});
+  error = load.error;
+  if (!error.empty()) return nullptr;
+  return std::move(load.scene);
 }
 
 }  // namespace
@@ -536,16 +785,18 @@ void SceneLoader::setAssetsRoot(const fs::path& root) {
 
 std::unique_ptr<Scene> SceneLoader::load(const fs::path& file, const std::string& name, int buildIndex,
                                          std::string& error) {
-  auto doc = std::make_unique<Document>();
-  doc->display = file.string();
-  if (!scene_text::readFile(file, kMaxFileBytes, doc->text, error)) return nullptr;
-  if (!scene_text::parse(doc->text, doc->display, kMaxDepth, doc->json, error)) return nullptr;
-  std::error_code ec;
-  doc->file = fs::weakly_canonical(file, ec);
-  if (ec) doc->file = file;
-  doc->dir = doc->file.parent_path();
+  auto doc = readFirst(file, error);
+  if (!doc) return nullptr;
   const fs::path root = rootFor(doc->dir);
-  return build(std::move(doc), root, name, buildIndex, error);
+  return buildAtOnce(std::move(doc), root, name, buildIndex, error);
+}
+
+std::unique_ptr<StagedLoad> SceneLoader::stage(const fs::path& file, const std::string& name, int buildIndex) {
+  std::string error;
+  auto doc = readFirst(file, error);
+  if (!doc) return std::make_unique<StagedLoad>(std::make_unique<StagedLoad::Impl>(std::move(error)));
+  const fs::path root = rootFor(doc->dir);
+  return std::make_unique<StagedLoad>(std::make_unique<StagedLoad::Impl>(std::move(doc), root, name, buildIndex, true));
 }
 
 std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& displayName,
@@ -559,7 +810,7 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
   doc->dir = fs::weakly_canonical(baseDir, ec);
   if (ec) doc->dir = baseDir;
   const fs::path root = rootFor(baseDir);
-  return build(std::move(doc), root, name, buildIndex, error);
+  return buildAtOnce(std::move(doc), root, name, buildIndex, error);
 }
 
 }  // namespace bd

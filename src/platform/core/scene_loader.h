@@ -45,6 +45,32 @@
 
 namespace bd {
 
+// A load spread over slices (one a frame): every file is read and parsed and its objects counted,
+// then the objects are built, then the references resolved. The scene is not live (no hook runs)
+// until it is taken. Dropping a staged load part-way frees what it built.
+class StagedLoad {
+ public:
+  ~StagedLoad();
+  StagedLoad(const StagedLoad&) = delete;
+  StagedLoad& operator=(const StagedLoad&) = delete;
+
+  // Works for one slice; true once the load has ended, built or failed.
+  bool advance(const LoadSlice& slice);
+  bool ended() const;
+  // The share of the work done, 0..1, growing with the files read and the objects built against
+  // the count the files promise; it never goes back. 0.9 once the scene is built: what is left is
+  // bringing it in (the caller's).
+  float progress() const;
+  // Once the load has ended: the built scene, or null with `error` set.
+  std::unique_ptr<Scene> take(std::string& error);
+
+  struct Impl;  // the loader's own
+  explicit StagedLoad(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
 class SceneLoader {
  public:
   static constexpr std::size_t kMaxFileBytes = 64u << 20;   // one file
@@ -64,6 +90,9 @@ class SceneLoader {
   // Builds a scene that is not yet live (no hook has run). Null with `error` set on a bad file.
   static std::unique_ptr<Scene> load(const std::filesystem::path& file, const std::string& name, int buildIndex,
                                      std::string& error);
+  // The same load, spread over slices (the asynchronous loads of the scene manager).
+  static std::unique_ptr<StagedLoad> stage(const std::filesystem::path& file, const std::string& name,
+                                           int buildIndex);
   // Same, from text (tests and fuzzing); `displayName` names it in messages, includes resolve
   // relative to `baseDir`.
   static std::unique_ptr<Scene> loadText(const std::string& text, const std::string& displayName,

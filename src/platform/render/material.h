@@ -47,6 +47,8 @@ struct MaterialParams {
   TextureId getTexture(const std::string& name) const;
   // Drawn in the blended pass, after every opaque mesh, when the colour is not fully opaque.
   bool transparent() const { return getColor("_Color", color).a < 0.999f; }
+  // Equal parameters draw alike, so meshes that share them can be drawn in one call.
+  friend bool operator==(const MaterialParams&, const MaterialParams&) = default;
 };
 
 }  // namespace bd

@@ -27,6 +27,8 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.emptyVao);
   glDeleteVertexArrays(1, &r.uiVao);
   glDeleteBuffers(1, &r.uiVbo);
+  glDeleteBuffers(1, &r.instanceVbo);
+  glDeleteTextures(1, &r.uiPage);
   r.shaders.clear();
 }
 
@@ -75,6 +77,7 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   glGenVertexArrays(1, &r.emptyVao);
   glGenVertexArrays(1, &r.uiVao);
   glGenBuffers(1, &r.uiVbo);
+  glGenBuffers(1, &r.instanceVbo);
   glBindVertexArray(r.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
   glEnableVertexAttribArray(0);
@@ -89,7 +92,9 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   const int s = r.options.shadowMapSize;
   glGenTextures(1, &r.shadowTexture);
   glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // 16 bits of depth resolve millimetres over the light's reach in half the memory
+  // (software GL keeps 24-bit depth in four bytes).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -105,7 +110,7 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   glReadBuffer(GL_NONE);
   const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!shadowOk || !r.createTargets()) {
+  if (!shadowOk || !r.createTargets() || !r.createUiPage()) {
     log::error("renderer could not create its frame buffers");
     return false;
   }
@@ -189,6 +194,7 @@ MeshId Renderer::uploadMesh(const MeshData& data) {
   GpuMesh m;
   m.live = true;
   m.indexCount = static_cast<GLsizei>(data.indices.size());
+  m.bytes = static_cast<long>(data.positions.size() * 8 * sizeof(float) + data.indices.size() * sizeof(std::uint32_t));
   glm::vec3 lo(1e30f), hi(-1e30f);
   for (const auto& p : data.positions) {
     lo = glm::min(lo, p);
@@ -220,6 +226,11 @@ MeshId Renderer::uploadMesh(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  // One model and one normal matrix an instance, pointed at the instance buffer with each batch.
+  for (GLuint a = kInstanceModelAttribute; a < kInstanceNormalAttribute + 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   for (std::size_t i = 0; i < r.meshes.size(); ++i) {
     if (!r.meshes[i].live) {
@@ -248,8 +259,8 @@ const GpuMesh* Renderer::Impl::mesh(MeshId id) const {
 
 namespace {
 
-TextureId storeTexture(Renderer::Impl& r, GLuint glId, GLenum target) {
-  GpuTexture t{glId, target, true};
+TextureId storeTexture(Renderer::Impl& r, GLuint glId, GLenum target, long bytes) {
+  GpuTexture t{glId, target, true, bytes};
   for (std::size_t i = 0; i < r.textures.size(); ++i) {
     if (!r.textures[i].live) {
       r.textures[i] = t;
@@ -286,7 +297,8 @@ TextureId Renderer::uploadTexture(int width, int height, const std::uint8_t* rgb
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, o.nearest ? GL_NEAREST : GL_LINEAR);
   }
-  return storeTexture(r, id, GL_TEXTURE_2D);
+  const long bytes = static_cast<long>(row) * height;
+  return storeTexture(r, id, GL_TEXTURE_2D, o.mipmaps ? bytes * 4 / 3 : bytes);
 }
 
 TextureId Renderer::uploadTexture(const Picture& image, const TextureOptions& o) {
@@ -311,7 +323,7 @@ CubemapId Renderer::uploadCubemap(int size, const std::array<const std::uint8_t*
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-  return storeTexture(r, id, GL_TEXTURE_CUBE_MAP);
+  return storeTexture(r, id, GL_TEXTURE_CUBE_MAP, 6L * size * size * 4);
 }
 
 CubemapId Renderer::uploadCubemap(const CubemapPicture& c) {
@@ -357,6 +369,26 @@ int Renderer::Impl::resolveShader(const std::string& name) {
 }
 
 const RenderStats& Renderer::stats() const { return m_impl->stats; }
+
+RenderMemory Renderer::memory() const {
+  const Impl& r = *m_impl;
+  RenderMemory m;
+  for (const GpuTexture& t : r.textures)
+    if (t.live) m.textureBytes += t.bytes;
+  for (const auto& [key, text] : r.texts) {
+    if (!text.texture || text.texture.value > r.textures.size()) continue;
+    const GpuTexture& t = r.textures[text.texture.value - 1];
+    if (!t.live) continue;
+    m.textureBytes -= t.bytes;
+    m.textBytes += t.bytes;
+  }
+  if (r.uiPage) m.textBytes += static_cast<long>(Impl::kUiPageSize) * Impl::kUiPageSize;
+  for (const GpuMesh& g : r.meshes)
+    if (g.live) m.meshBytes += g.bytes;
+  const long shadow = static_cast<long>(r.options.shadowMapSize) * r.options.shadowMapSize * 2;
+  m.targetBytes = static_cast<long>(r.width) * r.height * 8 + static_cast<long>(r.grabWidth) * r.grabHeight * 4 + shadow;
+  return m;
+}
 
 Picture Renderer::readPixels() const {
   const Impl& r = *m_impl;

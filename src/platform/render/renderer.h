@@ -69,14 +69,26 @@ struct RendererOptions {
   int shadowMapSize = 2048;  // texels a side
 };
 
+// Copies of one mesh with equal material parameters are drawn in one call (instanced), so a draw
+// call of the main or the shadow pass may show many meshes.
 struct RenderStats {
   int drawCalls = 0;        // every draw issued last frame
   int shadowDrawCalls = 0;  // of which in the shadow pass
-  int meshDrawCalls = 0;    // meshes in the main pass
+  int meshDrawCalls = 0;    // of which in the main pass, for meshes
+  int meshesDrawn = 0;      // meshes shown by the main pass's draw calls
+  int shadowsDrawn = 0;     // meshes drawn into the shadow map
   int skyDrawCalls = 0;
   int uiDrawCalls = 0;
   int culled = 0;           // meshes outside the view
   long triangles = 0;
+};
+
+// What the renderer holds in the GL driver (on software GL, in the process's own memory), in bytes.
+struct RenderMemory {
+  long textureBytes = 0;  // surface textures, pictures and skies, with their mipmaps
+  long textBytes = 0;     // the UI page and texts drawn into textures of their own
+  long meshBytes = 0;     // vertices and indices
+  long targetBytes = 0;   // the frame, its depth, the blur's copy and the shadow map
 };
 
 // Destroy the renderer while its window's GL context is still current.
@@ -124,6 +136,7 @@ class Renderer {
   void endFrame();
 
   const RenderStats& stats() const;
+  RenderMemory memory() const;
   // The last frame, top row first, opaque.
   Picture readPixels() const;
   bool saveScreenshot(const std::filesystem::path& path) const;

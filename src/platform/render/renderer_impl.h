@@ -15,6 +15,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader_library.h"
+#include "platform/render/shelf_packer.h"
 
 namespace bd {
 
@@ -23,6 +24,7 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   glm::vec3 centre{0};  // bounding sphere in mesh space
   float radius = 0;
+  long bytes = 0;
   bool live = false;
 };
 
@@ -30,6 +32,7 @@ struct GpuTexture {
   GLuint id = 0;
   GLenum target = GL_TEXTURE_2D;
   bool live = false;
+  long bytes = 0;
 };
 
 struct CompiledShader {
@@ -49,6 +52,31 @@ struct MeshDraw {
   float distance = 0;  // metres from the camera, for blending order
 };
 
+// One mesh's place in the instance buffer: its model matrix and the matrix that turns its normals.
+struct InstanceData {
+  glm::mat4 model{1};
+  glm::mat3 normal{1};
+};
+static_assert(sizeof(InstanceData) == sizeof(float) * 25, "the instance attributes read packed floats");
+// Vertex attribute locations of InstanceData: 3-6 the model matrix's columns, 7-9 the normal matrix's.
+constexpr GLuint kInstanceModelAttribute = 3;
+constexpr GLuint kInstanceNormalAttribute = 7;
+
+// Draws of one mesh that look alike, drawn in one instanced call: `draw` is the first of them (its
+// shader and material stand for all), their matrices are `count` entries of the instance buffer
+// from `firstInstance`.
+struct DrawBatch {
+  const MeshDraw* draw = nullptr;
+  int firstInstance = 0;
+  int count = 0;
+};
+
+// How draws are gathered into batches. Anywhere: each joins the first batch of its mesh and look,
+// wherever it stands in the list (opaque meshes, whose order only speeds up the depth test).
+// Neighbours: only a run of consecutive alike draws shares a batch (blended meshes, which must keep
+// their far-to-near order). MeshOnly: the look does not matter (the shadow pass draws depth alone).
+enum class Batching { Anywhere, Neighbours, MeshOnly };
+
 struct UiVertex {
   glm::vec2 pos;
   glm::vec2 uv;
@@ -66,7 +94,8 @@ struct UiBatch {
 
 using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, px, bold, wrap px, align
 struct TextEntry {
-  TextureId texture;
+  TextureId texture;  // none when the text lies in the UI page
+  ScreenRect uv;      // its place in the texture (the page, or the whole of its own)
   int width = 0, height = 0;
   std::uint64_t lastFrame = 0;
 };
@@ -91,18 +120,28 @@ struct Renderer::Impl {
   int grabWidth = 0, grabHeight = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
+  GLuint instanceVbo = 0;
+  std::vector<InstanceData> instances;  // this pass's, uploaded to instanceVbo
   TextureId white, black, greyCube;
 
   FrameSetup frame;
   bool inFrame = false;
   std::uint64_t frameNumber = 0;
   std::vector<MeshDraw> draws;
-  std::vector<const MeshDraw*> blendedQueue;
+  std::vector<DrawBatch> blendedQueue;
   std::optional<MaterialParams> sky;
   std::vector<UiVertex> uiVertices;
   std::vector<UiBatch> uiBatches;
   std::unique_ptr<FontCache> fonts;
   std::map<TextKey, TextEntry> texts;
+  // Texts share one alpha-only page, with a white corner for plain rects, so a screen of texts and
+  // panels draws in a few calls. Space is not freed text by text: a full page starts afresh at the
+  // next frame (texts already queued in this one still read it).
+  GLuint uiPage = 0;
+  ShelfPacker uiPagePacker{kUiPageSize};
+  ScreenRect uiWhite;  // uv of the white corner
+  bool uiPageFull = false;
+  static constexpr int kUiPageSize = 1024;
   RenderStats stats;
   RenderStats building;
 
@@ -114,8 +153,13 @@ struct Renderer::Impl {
   void applyMaterial(CompiledShader& shader, const MaterialParams& material);
   void setFrameUniforms(CompiledShader& shader, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
                         bool shadowsOn);
-  // Draws one mesh with its shader already in use and the frame's uniforms set.
-  void drawMesh(CompiledShader& shader, const MeshDraw& draw);
+  // Gathers the draws, in order, into batches and appends their matrices to `instances`.
+  std::vector<DrawBatch> batch(const std::vector<const MeshDraw*>& draws, Batching how);
+  void uploadInstances();
+  // Points the mesh's instance attributes at the batch's matrices and draws them.
+  void drawInstances(const GpuMesh& mesh, const DrawBatch& batch);
+  // Draws a batch with its shader already in use and the frame's uniforms set.
+  void drawBatch(CompiledShader& shader, const DrawBatch& batch);
   glm::mat4 lightMatrix(const std::array<glm::vec4, 6>& cameraPlanes) const;
   void renderShadows(const glm::mat4& lightViewProj);
   void renderMeshes(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn,
@@ -125,6 +169,10 @@ struct Renderer::Impl {
   void renderUi();
   void addUiTriangles(const std::vector<glm::vec2>& unit, const UiImage& image, GLuint texture);
   void pruneTexts();
+  bool createUiPage();
+  void restartUiPage();
+  // The text's alpha in the UI page, with a clear texel round it; false when the page has no room.
+  bool putInUiPage(const Picture& text, ScreenRect& uv);
   void viewport() const;
   void countDraw(long triangles) {
     ++building.drawCalls;

@@ -33,6 +33,7 @@ void Renderer::beginFrame(const FrameSetup& setup) {
   r.uiBatches.clear();
   r.building = RenderStats{};
   ++r.frameNumber;
+  if (r.uiPageFull) r.restartUiPage();
 }
 
 void Renderer::drawMesh(MeshId mesh, const glm::mat4& model, const MaterialParams& material, DrawFlags flags) {
@@ -164,16 +165,21 @@ void Renderer::Impl::renderShadows(const glm::mat4& lightViewProj) {
   glPolygonOffset(1.5f, 2.0f);
   shadowProgram.use();
   shadowProgram.set("uLightViewProj", lightViewProj);
+  std::vector<const MeshDraw*> casters;
   for (const MeshDraw& d : draws) {
     if (!d.flags.castShadows || d.material.transparent()) continue;
     const GpuMesh* m = mesh(d.mesh);
     const glm::vec3 c = glm::vec3(d.model * glm::vec4(m->centre, 1));
     if (!sphereInFrustum(planes, c, m->radius * maxScale(d.model))) continue;
-    shadowProgram.set("uModel", d.model);
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    countDraw(m->indexCount / 3);
+    casters.push_back(&d);
+  }
+  instances.clear();
+  const std::vector<DrawBatch> batches = batch(casters, Batching::MeshOnly);
+  uploadInstances();
+  for (const DrawBatch& b : batches) {
+    drawInstances(*mesh(b.draw->mesh), b);
     ++building.shadowDrawCalls;
+    building.shadowsDrawn += b.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -201,6 +207,12 @@ void Renderer::Impl::renderMeshes(const glm::mat4& viewProj, const glm::mat4& li
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [reach, d] : opaqueByReach) opaque.push_back(d);
   std::stable_sort(blended.begin(), blended.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
+  // Alike opaque meshes share a call wherever they stand; each batch keeps the place of its
+  // nearest member. Blended ones only join their neighbours, so far still covers near.
+  instances.clear();
+  const std::vector<DrawBatch> opaqueBatches = batch(opaque, Batching::Anywhere);
+  blendedQueue = batch(blended, Batching::Neighbours);
+  uploadInstances();
 
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kShadowUnit));
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -211,32 +223,20 @@ void Renderer::Impl::renderMeshes(const glm::mat4& viewProj, const glm::mat4& li
   // The view mirrors the game's world onto the GPU's, so outward faces wind clockwise on screen.
   glFrontFace(GL_CW);
   int current = -1;
-  auto draw = [&](const MeshDraw* d) {
-    CompiledShader& cs = shaders[static_cast<std::size_t>(d->shader)];
-    if (d->shader != current) {
-      cs.program->use();
-      current = d->shader;
-    }
-    setFrameUniforms(cs, viewProj, lightViewProj, shadowsOn);
-    drawMesh(cs, *d);
-  };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (auto* d : opaque) draw(d);
-  // Blended meshes wait for the sky, so they are drawn from renderBlended below.
-  blendedQueue = std::move(blended);
+  for (const DrawBatch& b : opaqueBatches) {
+    CompiledShader& cs = shaders[static_cast<std::size_t>(b.draw->shader)];
+    if (b.draw->shader != current) {
+      cs.program->use();
+      current = b.draw->shader;
+    }
+    setFrameUniforms(cs, viewProj, lightViewProj, shadowsOn);
+    drawBatch(cs, b);
+  }
+  // Blended meshes wait for the sky, so they are drawn from renderBlended below (their matrices
+  // are already in the instance buffer).
   glBindVertexArray(0);
-}
-
-void Renderer::Impl::drawMesh(CompiledShader& cs, const MeshDraw& d) {
-  cs.program->set("uModel", d.model);
-  cs.program->set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(d.model))));
-  applyMaterial(cs, d.material);
-  const GpuMesh* m = mesh(d.mesh);
-  glBindVertexArray(m->vao);
-  glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-  countDraw(m->indexCount / 3);
-  ++building.meshDrawCalls;
 }
 
 void Renderer::Impl::renderBlended(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadowsOn) {
@@ -249,11 +249,11 @@ void Renderer::Impl::renderBlended(const glm::mat4& viewProj, const glm::mat4& l
   glFrontFace(GL_CW);
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kShadowUnit));
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
-  for (const MeshDraw* d : blendedQueue) {
-    CompiledShader& cs = shaders[static_cast<std::size_t>(d->shader)];
+  for (const DrawBatch& b : blendedQueue) {
+    CompiledShader& cs = shaders[static_cast<std::size_t>(b.draw->shader)];
     cs.program->use();
     setFrameUniforms(cs, viewProj, lightViewProj, shadowsOn);
-    drawMesh(cs, *d);
+    drawBatch(cs, b);
   }
   blendedQueue.clear();
   glDepthMask(GL_TRUE);

@@ -1,5 +1,6 @@
 // The UI pass: rects, filled images and text batched by texture, drawn in the order given; a blur
-// copies what has been drawn so far and reads it back blurred.
+// copies what has been drawn so far and reads it back blurred. Texts and plain rects all read the
+// UI page, so runs of them share one draw.
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -15,7 +16,66 @@ constexpr int kUiUnit = 1;
 // Text textures not drawn for this many frames are freed.
 constexpr std::uint64_t kTextKeepFrames = 300;
 
+constexpr int kWhiteCorner = 4;  // texels a side
+
 }  // namespace
+
+bool Renderer::Impl::createUiPage() {
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(kUiPageSize) * kUiPageSize, 0);
+  glGenTextures(1, &uiPage);
+  glBindTexture(GL_TEXTURE_2D, uiPage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kUiPageSize, kUiPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // White glyphs: the one channel held is their alpha.
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  restartUiPage();
+  return uiPage != 0;
+}
+
+void Renderer::Impl::restartUiPage() {
+  std::erase_if(texts, [](const auto& entry) { return !entry.second.texture; });
+  uiPagePacker.reset();
+  uiPageFull = false;
+  const auto corner = uiPagePacker.place(kWhiteCorner, kWhiteCorner);
+  const std::vector<std::uint8_t> white(kWhiteCorner * kWhiteCorner, 255);
+  glBindTexture(GL_TEXTURE_2D, uiPage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, corner->x, corner->y, kWhiteCorner, kWhiteCorner, GL_RED, GL_UNSIGNED_BYTE,
+                  white.data());
+  // Its middle: every sample there is white, whatever the filter.
+  const float page = static_cast<float>(kUiPageSize);
+  uiWhite = {(static_cast<float>(corner->x) + kWhiteCorner * 0.5f) / page,
+             (static_cast<float>(corner->y) + kWhiteCorner * 0.5f) / page, 0, 0};
+}
+
+bool Renderer::Impl::putInUiPage(const Picture& text, ScreenRect& uv) {
+  if (uiPageFull) return false;
+  const int w = text.width + 2, h = text.height + 2;
+  const auto spot = uiPagePacker.place(w, h);
+  if (!spot) {
+    uiPageFull = true;
+    return false;
+  }
+  // Rows arrive top first; the page's rows count from its bottom.
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < text.height; ++y) {
+    std::uint8_t* out = alpha.data() + static_cast<std::size_t>(text.height - y) * static_cast<std::size_t>(w) + 1;
+    const std::uint8_t* in = text.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(text.width) * 4;
+    for (int x = 0; x < text.width; ++x) out[x] = in[x * 4 + 3];
+  }
+  glBindTexture(GL_TEXTURE_2D, uiPage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  const float page = static_cast<float>(kUiPageSize);
+  uv = {static_cast<float>(spot->x + 1) / page, static_cast<float>(spot->y + 1) / page,
+        static_cast<float>(text.width) / page, static_cast<float>(text.height) / page};
+  return true;
+}
 
 void Renderer::Impl::addUiTriangles(const std::vector<glm::vec2>& unit, const UiImage& im, GLuint tex) {
   if (unit.empty()) return;
@@ -42,9 +102,14 @@ void Renderer::Impl::addUiTriangles(const std::vector<glm::vec2>& unit, const Ui
 void Renderer::drawUiRect(const UiImage& image) {
   Impl& r = *m_impl;
   if (!r.ready || !r.inFrame || image.rect.width <= 0 || image.rect.height <= 0) return;
-  GLuint tex = r.texture(image.texture, GL_TEXTURE_2D);
-  if (!tex) tex = r.texture(r.white, GL_TEXTURE_2D);
-  r.addUiTriangles(buildFillTriangles(image.fill), image, tex);
+  const GLuint tex = r.texture(image.texture, GL_TEXTURE_2D);
+  if (tex) {
+    r.addUiTriangles(buildFillTriangles(image.fill), image, tex);
+    return;
+  }
+  UiImage plain = image;
+  plain.uv = r.uiWhite;
+  r.addUiTriangles(buildFillTriangles(image.fill), plain, r.uiPage);
 }
 
 void Renderer::drawUiRect(const ScreenRect& rect, const glm::vec4& color, TextureId texture, const Fill& fill) {
@@ -88,7 +153,11 @@ void Renderer::drawUiText(std::string_view text, const ScreenRect& rect, float f
     const Picture img = r.fonts->render(text, px, bold, wrap, align);
     if (img.empty()) return;  // the font is missing (already reported)
     TextEntry e;
-    e.texture = uploadTexture(img, {false, false, false});
+    if (!r.putInUiPage(img, e.uv)) {
+      // Too big for the page, or the page is full for this frame: a texture of its own.
+      e.texture = uploadTexture(img, {false, false, false});
+      e.uv = {0, 0, 1, 1};
+    }
     e.width = img.width;
     e.height = img.height;
     it = r.texts.emplace(std::move(key), e).first;
@@ -105,8 +174,9 @@ void Renderer::drawUiText(std::string_view text, const ScreenRect& rect, float f
   UiImage image;
   image.rect = {pos.x, pos.y, size.x, size.y};
   image.color = color;
-  image.texture = it->second.texture;
-  drawUiRect(image);
+  image.uv = it->second.uv;
+  const GLuint tex = it->second.texture ? r.texture(it->second.texture, GL_TEXTURE_2D) : r.uiPage;
+  r.addUiTriangles(buildFillTriangles({}), image, tex);
 }
 
 void Renderer::Impl::pruneTexts() {

@@ -1,7 +1,7 @@
 #include "platform/render/texture_library.h"
 
 #include "platform/core/log.h"
-#include "platform/render/generated_art.h"
+#include "platform/render/art_cache.h"
 #include "platform/render/renderer.h"
 
 namespace bd {
@@ -9,7 +9,7 @@ namespace bd {
 TextureId TextureLibrary::get(std::string_view name) {
   if (auto it = m_made.find(name); it != m_made.end()) return it->second;
   Picture img;
-  if (!art::makeTexture(name, img)) {
+  if (!art::cachedTexture(name, img)) {
     if (m_unknown.emplace(name).second) log::warn("no texture named \"" + std::string(name) + "\"");
     return {};
   }
@@ -21,7 +21,7 @@ TextureId TextureLibrary::get(std::string_view name) {
 CubemapId SkyLibrary::get(std::string_view name) {
   if (auto it = m_made.find(name); it != m_made.end()) return it->second;
   CubemapPicture cube;
-  if (!art::makeSky(name, cube, m_faceSize)) {
+  if (!art::cachedSky(name, cube, m_faceSize)) {
     if (m_unknown.emplace(name).second) log::warn("no sky named \"" + std::string(name) + "\"");
     return {};
   }

@@ -5,6 +5,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/road/generated_collider.h"
+#include "platform/road/ground_catch.h"
 #include "platform/road/road_mesh.h"
 #include "platform/vehicle/autopilot/autopilot.h"
 
@@ -53,7 +54,7 @@ void addBehaviours(SceneObject& o, const std::vector<std::string>& types) {
   for (const std::string& name : types) {
     const TypeInfo* type = Registry::get().find(name);
     if (!type || !type->isBehaviour || !type->addTo) {
-      log::warn("Road: no behaviour type '" + name + "' for the barriers");
+      log::warn("Road: no behaviour type '" + name + "'");
       continue;
     }
     o.addBehaviour(*type);
@@ -106,6 +107,9 @@ void Road::describe(TypeBuilder<Road>& t) {
       .field("canyonMaterial", &Road::canyonMaterial)
       .field("groundDrop", &Road::groundDrop)
       .field("groundMargin", &Road::groundMargin)
+      .field("catchBehaviours", &Road::catchBehaviours)
+      .field("catchHeight", &Road::catchHeight)
+      .field("catchClearance", &Road::catchClearance)
       .field("scenery", &Road::scenery)
       .property("built", &Road::built);
 }
@@ -178,6 +182,22 @@ void Road::buildGroundAndScenery() {
     drawWith(*floor, gm.ground.take(), groundMaterial, false);
     solidWith(*floor, std::move(solid));
     if (!gm.canyon.empty()) drawWith(*inRoadSpace(*g, road, "Canyon"), gm.canyon.take(), canyonMaterial, false);
+    if (!catchBehaviours.empty()) {
+      // Beside the road, just above the ground: whatever leaves the road meets it where it comes down.
+      GroundCatchPlan cp;
+      cp.groundY = gy;
+      cp.height = catchHeight;
+      cp.clearance = barrierWidth + catchClearance;
+      cp.margin = groundMargin;
+      MeshData sheet = layGroundCatch(m_layout, cp);
+      if (!sheet.indices.empty()) {
+        SceneObject* c = inRoadSpace(*g, road, "Catch");
+        auto* collider = c->addBehaviour<GeneratedMeshCollider>();
+        collider->isTrigger = true;
+        collider->mesh = std::make_shared<const MeshData>(std::move(sheet));
+        addBehaviours(*c, catchBehaviours);
+      }
+    }
     if (pillarMaterial) {
       RoadDimensions dims;
       dims.depth = depth;

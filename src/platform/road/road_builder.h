@@ -12,8 +12,10 @@
 // props, zones stretched over their length, the parking bay); a jump ramp's object gets its flight laid out (the points of the
 // parabolic path follower found in it, in name order, and its children "Jump Camera" and
 // "Landing View"), a lift's object gets its climb (the keys of the keyframe animation found in it).
-// Into `ground` it grows the ground with canyons under the jumps, and into each scenery entry's
-// group the scenery, one mesh per material.
+// Into `ground` it grows the ground with canyons under the jumps ("Ground", "Canyon") and, when
+// `catchBehaviours` names any, "Catch": the trigger sheet of ground_catch.h just above the ground
+// beside the road, carrying those behaviours, so a bus that leaves the road is caught where it
+// comes down; and into each scenery entry's group the scenery, one mesh per material.
 #include "platform/core/registry.h"
 #include "platform/render/model/render_model.h"
 #include "platform/road/road_plan.h"
@@ -48,7 +50,10 @@ class Road : public Behaviour {
   RoadSide barriers = RoadSide::Both;
   float depth = 1.2f;           // metres the sides reach below the surface
   float kerbWidth = 0.8f;
-  float barrierHeight = 1.0f;
+  // Metres above the surface: well above the underside of a bus's body (0.9 m up), so a bus driven
+  // into a barrier meets its face. Barely taller than that, the body caught only the top edge, rode
+  // up it and put its wheels on the top.
+  float barrierHeight = 1.5f;
   float barrierWidth = 0.5f;
   bool endWalls = true;
   int surfaceLayer = 12;        // the layer the bus's ground probe records for the fail zone
@@ -64,6 +69,9 @@ class Road : public Behaviour {
   std::shared_ptr<Material> groundMaterial, canyonMaterial;
   float groundDrop = 1.2f;      // metres below the lowest surface
   float groundMargin = 160.0f;  // metres beyond the road's bounds
+  std::vector<std::string> catchBehaviours;  // behaviour types put on the catch sheet (none: no sheet)
+  float catchHeight = 1.2f;     // metres the catch sheet lies above the ground
+  float catchClearance = 1.5f;  // metres the sheet keeps from the barriers' outer faces
   std::vector<RoadScenery> scenery;
 
   bool built() const { return m_built; }
@@ -71,6 +79,8 @@ class Road : public Behaviour {
   // The layout as it would be built now (for tools and tests; builds nothing).
   RoadLayout plan() const;
   RouteOptions routeOptions() const;
+  // The ground's height in road space, once built: `groundDrop` below the lowest surface.
+  float groundY() const;
 
   void onCreate() override;
   static void describe(TypeBuilder<Road>& t);
@@ -83,7 +93,6 @@ class Road : public Behaviour {
   void layJump(const JumpPlan& jump, SceneObject& object);
   void layLift(const LiftPlan& lift, SceneObject& object);
   void layRoute();
-  float groundY() const;
 
   RoadLayout m_layout;
   bool m_built = false;

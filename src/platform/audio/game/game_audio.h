@@ -37,6 +37,7 @@ class GameAudio : public AudioBackend {
   void setVolume(int voice, float volume) override;
   void setPitch(int voice, float pitch) override;
   void playOneShot(const AudioClip& clip, float volume) override;
+  void setPaused(bool paused) override { m_device.setPaused(paused); }
 
   // The engine's revs (0..1) for a source's pitch, so the hum plays at that speed.
   static float revsForPitch(float pitch);

@@ -31,6 +31,9 @@ class AudioBackend {
   virtual void setVolume(int voice, float volume) = 0;
   virtual void setPitch(int voice, float pitch) = 0;
   virtual void playOneShot(const AudioClip& clip, float volume) = 0;
+  // Holds every sound of the game where it is (true) or lets it go on (false): the app pauses
+  // the game's sound while a full-screen advert is in front of it.
+  virtual void setPaused(bool) {}
 };
 
 class AudioSource : public Behaviour {

@@ -45,7 +45,7 @@ fi
 # time, so the one constinit object (the game state) is initialised before main() like any other
 # static object in this build.
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-instrument="$instrument -Wno-unknown-warning-option -Wno-unused-lambda-capture -Dconstinit="
+instrument="$instrument -Wno-unknown-warning-option -Wno-error=unused-lambda-capture -Dconstinit="
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBD_BATCH_SIZE=16 \
   -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \
@@ -68,6 +68,12 @@ run_target() {
   local t="$1" kept="$root/fuzz/corpus/${1#fuzz_}" work="$build/corpus-$1" log="$build/fuzz-$1.log"
   local dict="$root/fuzz/dict/${1#fuzz_}.dict" extra=() start end status=0
   [ -f "$dict" ] && extra+=(-dict="$dict")
+  # The driver's inputs play the whole game. libFuzzer's check for leaks after each input runs it
+  # again and scans the heap whenever an input leaves memory allocated, which a game's caches and
+  # log always do, and the entropic schedule keeps counts for each of the ~19,000 features an
+  # input reaches; together they took nine tenths of its time. Leaks are still checked when the
+  # run ends and in the replay of the kept corpus.
+  [ "$mode" = run ] && [ "$t" = fuzz_driver ] && extra+=(-detect_leaks=0 -entropic=0)
   mkdir -p "$work"
   start=$(date +%s)
   case "$mode" in

@@ -196,7 +196,9 @@ std::optional<Stored> readValue(const Json& j, std::string& error) {
     error = "is not {\"int\": ...}, {\"float\": ...} or {\"string\": ...}";
     return std::nullopt;
   }
-  const auto& [type, v] = *j.items().begin();
+  // Held by value: a reference into items() would outlive the proxy it points into.
+  const std::string type = j.begin().key();
+  const Json& v = j.begin().value();
   if (type == "int") {
     if (!v.is_number_integer() || v.get<long long>() < std::numeric_limits<int>::min() ||
         v.get<long long>() > std::numeric_limits<int>::max() || (v.is_number_unsigned() && v.get<unsigned long long>() > std::numeric_limits<int>::max())) {

@@ -44,9 +44,12 @@ fi
 # flags GCC knows and clang does not, and warnings only clang gives, are not errors here. Clang 14 cannot evaluate libstdc++ 12's std::string at compile
 # time, so the one constinit object (the game state) is initialised before main() like any other
 # static object in this build.
-instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# Clang 14's check of calls through function pointers (-fsanitize=function, part of "undefined")
+# cannot assemble coroutines ("Cannot represent a difference across sections": the scene loader's
+# staged loads are coroutines), so it is left out; every other undefined-behaviour check stays.
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 instrument="$instrument -Wno-unknown-warning-option -Wno-error=unused-lambda-capture -Dconstinit="
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBD_BATCH_SIZE=16 \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBD_BATCH_SIZE="${BD_BATCH_SIZE:-16}" \
   -DBD_BUILD_FUZZ=ON -DBD_BUILD_TESTS=ON -DBD_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \

@@ -25,7 +25,8 @@ std::string dumpScene(const Scene& scene) {
     const Vec3 p = o.transform().localPosition();
     out += " @" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "\n";
     for (const auto& b : o.behaviours()) {
-      const TypeInfo* type = Registry::get().find(std::type_index(typeid(*b)));
+      const Behaviour& behaviour = *b;
+      const TypeInfo* type = Registry::get().find(std::type_index(typeid(behaviour)));
       if (!type) continue;
       out += "  " + type->name + (b->enabled() ? "" : " (off)") + "\n";
       for (const TypeInfo* t = type; t; t = t->base)

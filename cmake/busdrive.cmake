@@ -1,7 +1,7 @@
 # Shared build helpers: bd_library, bd_test and bd_bench, and the defaults every project target
 # gets from bd_target_defaults.
 
-# Combined builds: with BD_BATCH_SIZE above 0, CMake's own unity build compiles the .cpp sources of
+# Combined builds: with BD_BATCH_SIZE above 0, CMake compiles the .cpp sources of
 # each project target in groups of up to that many, so each compiler run reads the heavy headers
 # (JSON, Bullet, glm) once for many sources. 0 compiles them one by one (handy when a single file's
 # includes are in doubt).

@@ -176,24 +176,24 @@ TEST_F(LooksTest, TheBarsTheBusesDriveWithAreTheBarsTheGarageShows) {
   if (!std::filesystem::exists(garage)) GTEST_SKIP() << "no garage scene yet";
   std::ifstream in(garage);
   const nlohmann::json doc = nlohmann::json::parse(in, nullptr, true, true);
-  const nlohmann::json* spec = nullptr;
+  const nlohmann::json* ratings = nullptr;
   std::vector<const nlohmann::json*> todo{&doc};
-  while (!todo.empty() && !spec) {
+  while (!todo.empty() && !ratings) {
     const nlohmann::json* j = todo.back();
     todo.pop_back();
-    if (j->is_object() && j->contains("TrainSpec")) spec = &(*j)["TrainSpec"];
+    if (j->is_object() && j->contains("TrainSpec")) ratings = &(*j)["TrainSpec"];
     else if (j->is_structured())
       for (const auto& v : *j) todo.push_back(&v);
   }
-  ASSERT_NE(spec, nullptr) << "the garage has no TrainSpec";
-  ASSERT_EQ(spec->size(), 9u);
+  ASSERT_NE(ratings, nullptr) << "the garage has no TrainSpec";
+  ASSERT_EQ(ratings->size(), 9u);
   for (int n = 0; n < 9; ++n) {
     SCOPED_TRACE("bus " + std::to_string(n));
     const VehicleController* vc = bus(n)->getBehaviour<VehicleController>();
     EXPECT_EQ(vc->vehicleNumber, n);
-    EXPECT_EQ(vc->rating.speed, (*spec)[std::size_t(n)]["speed"].get<int>());
-    EXPECT_EQ(vc->rating.Power, (*spec)[std::size_t(n)]["Power"].get<int>());
-    EXPECT_EQ(vc->rating.ChargeCapacity, (*spec)[std::size_t(n)]["ChargeCapacity"].get<int>());
+    EXPECT_EQ(vc->rating.speed, (*ratings)[std::size_t(n)]["speed"].get<int>());
+    EXPECT_EQ(vc->rating.Power, (*ratings)[std::size_t(n)]["Power"].get<int>());
+    EXPECT_EQ(vc->rating.ChargeCapacity, (*ratings)[std::size_t(n)]["ChargeCapacity"].get<int>());
   }
 }
 

@@ -165,25 +165,25 @@ void VehicleController::onCreate() {
 }
 
 vehicle::VehicleSpec VehicleController::build() const {
-  vehicle::VehicleSpec spec = vehicle::busPreset();
+  vehicle::VehicleSpec setup = vehicle::busPreset();
   const vehicle::Handling h = handlingOf(bars(), mass);
-  spec.mass = mass;
-  spec.engineForce = h.engineForce;
-  spec.brakeForce = h.brakeForce;
-  spec.handbrakeForce = kHandbrakeShare * h.brakeForce;
-  spec.maxSpeed = m_maxSpeedSet >= 0.0f ? m_maxSpeedSet : h.maxSpeedKmh;
-  spec.maxSteerAngle = maxSteerAngle;
-  spec.reverseMaxSpeed = reverseMaxSpeedKmh;
+  setup.mass = mass;
+  setup.engineForce = h.engineForce;
+  setup.brakeForce = h.brakeForce;
+  setup.handbrakeForce = kHandbrakeShare * h.brakeForce;
+  setup.maxSpeed = m_maxSpeedSet >= 0.0f ? m_maxSpeedSet : h.maxSpeedKmh;
+  setup.maxSteerAngle = maxSteerAngle;
+  setup.reverseMaxSpeed = reverseMaxSpeedKmh;
   // The preset's chassis is centred on the body's origin; this bus's origin is chassisHeight lower.
-  spec.centreOfMass.y += chassisHeight;
+  setup.centreOfMass.y += chassisHeight;
   if (m_wheelRest.size() >= 4) {
     // The bus's own wheels: springs that give kStaticCompression under its weight.
-    const float restLength = spec.wheels.front().suspensionRestLength;
-    const float perWheel = spec.mass * 9.81f / float(m_wheelRest.size());
+    const float restLength = setup.wheels.front().suspensionRestLength;
+    const float perWheel = setup.mass * 9.81f / float(m_wheelRest.size());
     const float stiffness = perWheel / kStaticCompression;
-    const float damping = kSpringDamping * 2.0f * std::sqrt(stiffness * spec.mass / float(m_wheelRest.size()));
-    const vehicle::WheelSpec like = spec.wheels.front();
-    spec.wheels.clear();
+    const float damping = kSpringDamping * 2.0f * std::sqrt(stiffness * setup.mass / float(m_wheelRest.size()));
+    const vehicle::WheelSpec like = setup.wheels.front();
+    setup.wheels.clear();
     for (std::size_t i = 0; i < m_wheelRest.size(); ++i) {
       vehicle::WheelSpec w = like;
       w.connection = m_wheelRest[i] + Vec3(0, restLength - kStaticCompression, 0);
@@ -195,12 +195,12 @@ vehicle::VehicleSpec VehicleController::build() const {
       w.driven = i == 2 || i == 3;
       w.handbrake = w.driven;
       w.braked = true;
-      spec.wheels.push_back(w);
+      setup.wheels.push_back(w);
     }
   } else {
-    for (auto& w : spec.wheels) w.connection.y += chassisHeight;
+    for (auto& w : setup.wheels) w.connection.y += chassisHeight;
   }
-  return spec;
+  return setup;
 }
 
 void VehicleController::ensureDynamics() {
@@ -209,11 +209,11 @@ void VehicleController::ensureDynamics() {
   if (rb->body() == phys::kNoBody) PhysicsSystem::get().sync();
   if (rb->body() == phys::kNoBody) return;
   if (m_dynamics && m_chassisBody == rb->body()) return;
-  const vehicle::VehicleSpec spec = build();
+  const vehicle::VehicleSpec setup = build();
   // The body weighs what the bus does (collisions and blasts push it by that).
-  rb->setMass(spec.mass);
+  rb->setMass(setup.mass);
   m_chassisBody = rb->body();
-  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, spec);
+  m_dynamics = std::make_unique<vehicle::VehicleDynamics>(PhysicsSystem::get().world(), m_chassisBody, setup);
   m_dynamics->setEngineOn(m_engineOn);
   m_dynamics->setDrivenExternally(m_external);
   rb->setDrag(0.05f);

@@ -7,8 +7,11 @@
 #include "platform/store/settings_store.h"
 #include "progress/progress_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace bd::progress_transfer {
 
@@ -44,6 +47,22 @@ fs::path freeBackupName() {
     if (!fs::exists(p, ec)) return p;
   }
   return {};
+}
+
+// Backups kept at the most; an import past them drops the oldest (by the time each was written).
+constexpr std::size_t kKeptBackups = 20;
+
+void dropOldBackups(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> backups;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file(ec) && name.starts_with("backup-") && name.ends_with(".json"))
+      backups.emplace_back(e.last_write_time(ec), e.path());
+  }
+  if (backups.size() <= kKeptBackups) return;
+  std::sort(backups.begin(), backups.end());
+  for (std::size_t i = 0; i + kKeptBackups < backups.size(); ++i) fs::remove(backups[i].second, ec);
 }
 
 }  // namespace
@@ -84,6 +103,7 @@ Result importFrom(const fs::path& file) {
   const std::string before = currentText(kept);
   if (backup.empty() || !writeFileAtomically(backup, before))
     return failed("the current progress could not be kept as a backup, so nothing was imported");
+  dropOldBackups(backup.parent_path());
 
   SettingsStore& store = SettingsStore::instance();
   for (const auto& [key, v] : store.entries())

@@ -3,7 +3,7 @@
 // Import, `busdrive --export FILE` and `--import FILE`). An import reads and checks the whole file
 // first (progress_file.h); only a sound file replaces anything, and before it does, the progress
 // as it stood is written to a backup file beside the saves ("saves/backup-<time>.json" in the data
-// folder). Without a backup nothing is replaced.
+// folder; the last 20 are kept). Without a backup nothing is replaced.
 #include <filesystem>
 #include <string>
 

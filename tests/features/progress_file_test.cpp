@@ -113,6 +113,22 @@ TEST_F(ProgressFile, AnImportKeepsWhatItReplacesAsABackupAndLeavesOtherKeysAlone
   EXPECT_TRUE(fs::is_regular_file(in.backup));
 }
 
+TEST_F(ProgressFile, ImportsKeepTheLastTwentyBackups) {
+  somePlayer();
+  const fs::path file = data / "progress.json";
+  ASSERT_TRUE(progress_transfer::exportTo(file).ok);
+  std::vector<fs::path> made;
+  for (int i = 0; i < 25; ++i) {
+    const auto in = progress_transfer::importFrom(file);
+    ASSERT_TRUE(in.ok) << in.message;
+    made.push_back(in.backup);
+  }
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(data / "saves")) left += e.path().filename().string().starts_with("backup-");
+  EXPECT_EQ(left, 20);
+  EXPECT_TRUE(fs::is_regular_file(made.back())) << "the newest backup stays";
+}
+
 struct BadFile {
   const char* what;
   std::string text;

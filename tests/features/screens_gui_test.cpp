@@ -67,19 +67,11 @@ frames 2
 screenshot {dir}/arc_off.png
 )";
 
-class ExtrasScreens : public ::testing::Test {
+class FeatureScreens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = screenshotDir() / "features";
-    std::filesystem::create_directories(dir);
-    std::string script = kScript;
-    for (std::size_t at; (at = script.find("{dir}")) != std::string::npos;) script.replace(at, 5, dir.string());
-    const auto scriptFile = dir / "extras.txt";
-    std::ofstream(scriptFile) << script;
-    const std::string cmd = "BUSDRIVE_RENDER=1 '" + std::string(BD_GAME_BINARY) + "' --headless --fresh --script '" +
-                            scriptFile.string() + "' >'" + (dir / "replies.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exitCode = test::runScreenshotScript(BD_GAME_BINARY, dir, "extras.txt", kScript);
   }
   static Picture shot(const char* name) {
     EXPECT_EQ(exitCode, 0) << "the script failed: see " << (dir / "replies.txt");
@@ -111,7 +103,7 @@ int arcPixels(const Picture& p) {
   return countPixels(p, {0, 0, 1280, 720}, [](const glm::vec4& c) { return c.r < 0.55f && c.g > 0.75f && c.b > 0.85f; });
 }
 
-TEST_F(ExtrasScreens, TheParkingAssistShowsTheBusBehindTheBayInADarkInset) {
+TEST_F(FeatureScreens, TheParkingAssistShowsTheBusBehindTheBayInADarkInset) {
   const Picture near = shot("parking_near.png");
   const Picture off = shot("parking_off.png");
   if (near.empty() || off.empty()) return;
@@ -130,7 +122,7 @@ TEST_F(ExtrasScreens, TheParkingAssistShowsTheBusBehindTheBayInADarkInset) {
   EXPECT_LT(ringPixels(off), 40);
 }
 
-TEST_F(ExtrasScreens, TheRingFillsOverTheHold) {
+TEST_F(FeatureScreens, TheRingFillsOverTheHold) {
   const Picture hold = shot("parking_hold.png");
   if (hold.empty()) return;
   // Two seconds of the three: two thirds of the ring's band are green.
@@ -147,7 +139,7 @@ TEST_F(ExtrasScreens, TheRingFillsOverTheHold) {
   EXPECT_LT(topLeft, 20);
 }
 
-TEST_F(ExtrasScreens, TheArcShowsInTheJumpCameraAndNotWithTheSettingOff) {
+TEST_F(FeatureScreens, TheArcShowsInTheJumpCameraAndNotWithTheSettingOff) {
   const Picture on = shot("arc_jump_camera.png");
   const Picture off = shot("arc_off.png");
   if (on.empty() || off.empty()) return;

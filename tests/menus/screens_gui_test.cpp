@@ -80,15 +80,7 @@ class ScreensTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = screenshotDir() / "menus";
-    std::filesystem::create_directories(dir);
-    std::string script = kScript;
-    for (std::size_t at; (at = script.find("{dir}")) != std::string::npos;) script.replace(at, 5, dir.string());
-    const auto scriptFile = dir / "screens.txt";
-    std::ofstream(scriptFile) << script;
-    const std::string cmd = "BUSDRIVE_RENDER=1 '" + std::string(BD_GAME_BINARY) + "' --headless --fresh --script '" +
-                            scriptFile.string() + "' >'" + (dir / "replies.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exitCode = test::runScreenshotScript(BD_GAME_BINARY, dir, "screens.txt", kScript);
   }
   static Picture shot(const char* name) {
     EXPECT_EQ(exitCode, 0) << "the script failed: see " << (dir / "replies.txt");

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
 
 namespace bd::test {
 
@@ -49,6 +52,20 @@ inline bool near(const glm::vec4& a, const glm::vec4& b, float tolerance = 4.0f 
 inline std::filesystem::path screenshotDir() {
   const char* d = std::getenv("BD_SCREENSHOT_DIR");
   return d ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
+}
+
+// Runs a driver script that takes screenshots into `dir` (every "{dir}" in it names that folder)
+// in the game with rendering on, its replies in dir/replies.txt. Returns the game's exit code.
+inline int runScreenshotScript(const std::string& game, const std::filesystem::path& dir, const std::string& name,
+                               std::string script) {
+  std::filesystem::create_directories(dir);
+  for (std::size_t at; (at = script.find("{dir}")) != std::string::npos;) script.replace(at, 5, dir.string());
+  const std::filesystem::path file = dir / name;
+  std::ofstream(file) << script;
+  const std::string cmd = "BUSDRIVE_RENDER=1 '" + game + "' --headless --fresh --script '" + file.string() + "' >'" +
+                          (dir / "replies.txt").string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace bd::test

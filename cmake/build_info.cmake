@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Writes the header that `busdrive --version` reads: which commit the program was built from and
 # when. Run at every build (cmake -P), so the commit is never that of an older configure; the
 # header is rewritten only when its text changes, so an unchanged build recompiles nothing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared build helpers: bd_library, bd_test and bd_bench, and the defaults every project target
 # gets from bd_target_defaults.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Where an install puts the game (GNU layout: bin/, share/busdrive/, ...), set before the sources
 # so the game can be told where to look for its assets. cmake/packaging.cmake installs into these.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installing Busdrive as a desktop game, and its Debian package.
 #
 # `cmake --install build [--prefix /usr]` lays the game out where a Debian user looks for it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Promotion archives come from the services server: whatever the bytes, installing one either
 // puts flat files into the promotion folder alone, or refuses it and leaves nothing behind.
 #include "platform/net/archive.h"

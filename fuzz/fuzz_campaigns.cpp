@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The campaign list is JSON text from the remote configuration: any text gives a list (empty when
 // it is not one), and each campaign's text form, which the panel writes into its log, never fails.
 #include "fuzz_support.h"

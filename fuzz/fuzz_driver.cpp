@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Driver scripts are outside input: every line gets a reply or an error, never a crash. The
 // driver carries the game's own commands too (levels, the bus's inputs, keys and pad, adverts,
 // push messages, taps), bar those that leave the process or the fuzzer's time: a crash in a child,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ghost files are read from the data folder, where anything may have replaced them: whatever the
 // bytes, the reader refuses them with a reason or gives a recording within the file's bounds, and
 // a recording it accepts, written again, reads back alike. Each input is read twice: as it is, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Models are files a player or a modder may replace: reading one refuses what is not a model it
 // can read, and never reads past the bytes given.
 #include "platform/render/model/model_asset.h"

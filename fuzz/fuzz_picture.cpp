@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Downloaded pictures are outside input: the decoder refuses what is not a PNG or JPEG within the
 // limits, and what it accepts is exactly the picture its header declares.
 #include "platform/net/picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress files come from outside (an import brings one in): whatever the text, reading it either
 // refuses it with the first fault named, or gives values of the progress that each keep their
 // key's rule; and what was read, written out again, reads back the same.

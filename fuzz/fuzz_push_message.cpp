@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Push messages come from the services server and the driver as JSON: any text gives a message
 // (members of the wrong kind left out), and the listener writes it out line by line.
 #include "platform/services/push_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remote-configuration document comes from the services server: any bytes are either a
 // document of key → text or refused with a reason, and every value reads in all three views.
 #include "platform/services/remote_config_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scene files are outside input: any bytes must fail cleanly or build a scene, never crash.
 // Includes resolve among the seed files, so includes, cycles and overrides are reached too.
 #include "fuzz_support.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What every fuzz target needs: the game's types registered, a quiet log, a clean scene.
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

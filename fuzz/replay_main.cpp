@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Without libFuzzer (a GCC build), each target replays the files given on its command line, so
 // the seed corpus runs as an ordinary test.
 #include <cstdint>

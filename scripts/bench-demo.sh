@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The headless demo as a whole process (`busdrive --headless --demo --fresh`: start-up, the first
 # simple level driven by the autopilot to its end, shut-down) against SuperTuxKart's own profile
 # run with one kart (`-R --no-graphics --profile-time=300`), timed in turn, A B A B ..., so that a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds and runs every benchmark (the window ones under a virtual display) and prints the figures.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

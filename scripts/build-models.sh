@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Rebuilds every bus model (assets/models/*.glb) from the Blender scripts beside them, then the
 # garage's and the gameplay scene's visual prefabs (assets/scenes/buses/look_N.json) from the
 # models. Needs Blender 3.4 from Debian and numpy for its glTF exporter; the game's build and tests

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Configures and builds Busdrive. Usage: scripts/build.sh [BUILD_DIR] [extra cmake args...]
 # BD_JOBS sets how many compilers run at once (default: one a core).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes scene files in the house layout: two-space indents, and any small value that fits on one
 line written on one line, so a position reads as [0, 1.5, 20] and a short behaviour as
 {"type": "Image", "fields": {"color": [1, 1, 1, 1]}} rather than a dozen lines.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fuzzing, and the instrumented build it runs in. Every library of the game is built with clang,
 # coverage for libFuzzer and the address and undefined-behaviour sanitizers (the parsers under
 # test live in those libraries, not in the targets' own files). The same tree holds the tests and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs every Debian package the build, the game and the tests need. Safe to run again:
 # packages already present are left alone.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Busdrive's Debian package: out/busdrive_VERSION_ARCH.deb. Usage: scripts/package.sh [BUILD_DIR]
 # The build (default build-package/) is configured for /usr without tests or benchmarks, so the
 # game it packages looks first in /usr/share/busdrive. BD_JOBS limits the compilers run at once.

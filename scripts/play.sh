@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what Busdrive needs, builds it and starts the game in a window. Without a display it
 # says so and runs the headless demo instead (the autopilot drives a level).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what Busdrive needs, builds it and runs every test: unit tests, driver scenarios,
 # end-to-end drives, the robustness tests (kills, a full disk, a read-only folder) and the window
 # tests under a virtual display. Then, in the instrumented build (clang, with the address and

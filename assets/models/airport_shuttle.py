@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 4, the airport shuttle: 13.5 m long and 3 m wide, a floor a step above the apron, glass all
 # round, three wide doors each side; white and grey.
 import os

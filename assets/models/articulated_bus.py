@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 7, the articulated bus: 18 m in two sections joined by a bellows, three axles, four doors;
 # orange.
 import os

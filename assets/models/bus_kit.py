@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The parts every bus is built from, for Blender 3.4 run headless:
 #   blender -b --factory-startup --python assets/models/city_bus.py
 # Each bus script describes one bus with these parts and writes its .glb beside itself.

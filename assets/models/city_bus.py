@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 0, the city bus: 12 m, low floor, three doors on the right, yellow with a black window band.
 import os
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 6, the coach: 13 m, tall, a high floor over luggage bays, a tag axle behind the driven one,
 # tinted glass; dark blue with a silver sweep.
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 2, the double-decker: 11 m and 4.35 m tall, two rows of windows and a stair inside; red.
 import os
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 5, the electric bus: 12 m, flush glass, batteries in long covers on the roof and a charging
 # pantograph; green and white.
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 1, the minibus: 7 m on a van's body, a short bonnet, a sliding door; white with a blue stripe.
 import os
 import sys

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 3, the school bus: 11 m with a bonnet in front, split windows, black bumpers and rub rails,
 # school-bus yellow-orange.
 import os

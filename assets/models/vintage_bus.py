@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Bus 8, the vintage bus: 8.5 m, a rounded bonnet with a chrome grille and round lamps, a domed
 # roof and round corners; cream above, maroon below.
 import math

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver reading long expressions and lines on the start-up scene: the cost grows in
 // proportion to the length (the benchmark reports the fitted complexity).
 #include "app/app.h"

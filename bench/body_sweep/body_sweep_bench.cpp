@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Crates falling onto a ground among trigger zones, from none to 2,000 of them, through the game's
 // scene objects (colliders and rigid bodies, stepped by the physics system: pose sync, the world's
 // step, write-back, reports and triggers heard by the zones' behaviour) and on a bare Bullet world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simple level 1 drawn at 1280x720 while the autopilot drives it, once with each bus: frames per
 // second, draw calls (all, and the meshes of the main pass) and triangles per frame, and what the
 // bus itself adds (its model's triangles and the draws of its parts). Run under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame dispatch against a plain loop of the same virtual calls, and scene loading against
 // parsing the same file with nlohmann::json alone. Each reports its ratio as a counter.
 #include "platform/core/log.h"

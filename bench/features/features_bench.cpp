@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ghost's share of a headless frame of simple level 1, driven by the autopilot:
 // - BM_LevelFrame: the whole frame (logic, physics, the vehicle, every behaviour);
 // - BM_GhostRecording: the recorder's work of a frame (the bus's pose, the samples at the

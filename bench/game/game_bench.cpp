@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Headless figures of the levels, driven by the autopilot:
 // - frame cost (logic, physics and the vehicle) of every level against a bare Bullet world built
 //   from the same bodies and a raycast vehicle, stepped the same way (50 steps of 0.02 s per 60

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every level drawn at 1280x720 while the autopilot drives it: frames per second (goal at least
 // 60, and 30 on two cores), draw calls per frame (goal at most 100), processor time per frame and
 // resident memory with where it lies (goal at most 120 MB while the heaviest level is played; run

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Brings the game up as the app does and starts a level with the autopilot driving.
 #include <cstddef>
 

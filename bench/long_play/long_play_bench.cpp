@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Levels 5, 6 and 0 played in turn in one process, 400 loads, as a player who keeps playing.
 // Loading and unloading levels must leave the frame cost and the resident memory where they
 // were: the counters give both after the first load and after the 400th (both of level 5).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's front door in a window, for the menu benchmarks: every type registered as the app
 // does it, the game's build list, a returning player's data in memory (consent answered, welcome
 // cash paid, no daily prize waiting), adverts left unfilled, and frames stepped and drawn as the

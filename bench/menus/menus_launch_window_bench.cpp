@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Launch to the first frame of the main menu on a returning player's data (consent answered), in
 // a window on whatever GL the display offers (software GL under xvfb-run). Each iteration starts
 // this program again as its own process, which runs the game as `busdrive` does and quits right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The menus in a window at 1280 x 720 on whatever GL the display offers (software GL under
 // xvfb-run): frames per second and draw calls (goal at most 100) of each front-door screen, and the time from a press to the new
 // scene's first frame for each scene change the front door makes. The loading screen's load of

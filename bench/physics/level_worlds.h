@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The same 200-body level built twice: through bd::phys::World with the bus dynamics, and directly
 // on a bare Bullet dynamics world with Bullet's own raycast vehicle, for comparing step costs.
 #include <memory>

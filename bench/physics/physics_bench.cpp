@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Step cost of a 200-body level through the game's world against bare Bullet, and the speed of a
 // 30 s bus drive in game seconds per CPU second.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The worst frame of the game's start-up scene while the services server stalls a fetch and serves
 // an archive, against the worst frame of the same scene with no server at all. A fetch or a download
 // runs on the net workers, so the two worst frames should match.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Load-time cost of the generated art and sounds: every texture, every sky (256-pixel faces) and
 // every clip, made once each as the game does on first use.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frames per second of the renderer's test scene at 1280x720 (run under xvfb-run with software GL),
 // with the draw calls each frame costs. The level-sized case adds a hundred props to the scene.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the settings store costs at a frame's end: committing 1,000 changed keys through the store
 // against one hand-written SQLite transaction of the same 1,000 upserts, same pragmas, same table,
 // on a file of its own. The "ratio" counter is store time over raw time (goal: at most 1.2).

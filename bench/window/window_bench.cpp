@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frames per second and draw calls of the window test scene (tests/window/data/window_scene.json)
 // drawn through the scene renderer at 1280x720; run under xvfb-run with software GL. The
 // level-sized case adds props to the scene until it holds as many meshes as a full level. The

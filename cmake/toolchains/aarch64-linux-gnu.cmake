@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross-compiling for 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu); the
 # programs it makes run here under qemu-user (qemu-aarch64), which CTest and test discovery use.
 # The processor is the one Android phones have; see docs/android.md.

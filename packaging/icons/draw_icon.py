@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Draws Busdrive's application icon: a yellow bus on a road under a blue sky, in a rounded square.
 
 Usage: draw_icon.py OUTPUT_DIR [SIZE...]

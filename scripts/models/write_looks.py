@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes assets/scenes/buses/look_N.json, the visual prefab of bus N, from its model file.
 
 A look is one root object with the origin on the ground under the middle of the bus, facing +Z:

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Placeholders for icon and native adverts, and the small scene components around the facade:
 // showBanner, HideNative, ShowAds. Nothing is displayed for icon or native adverts; they write
 // log lines.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The advert facade every screen asks for adverts through. Placement indices are passed but select
 // nothing: interstitials and rewarded videos go to the mediation manager, the banner to the
 // app-open and banner manager. One object lives for the whole run.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Advertising: the advert facade screens ask through (AdPlugin), the start-up flags
 // (PluginsInitialization), the rewarded-video request and button (RewardedVideo), the banner,
 // native and icon placements, and the two advert managers: the mediation manager

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ads/app_open_ad_manager.h"
 
 #include "platform/core/log.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The app-open and banner manager: shows an app-open advert when the game starts and when it
 // comes back to the foreground (while the loaded advert is younger than 4 hours and none is
 // showing), and owns the one top banner that screens show and hide through the advert facade.

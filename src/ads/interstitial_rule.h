@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The interstitial rule every interstitial trigger follows: with the advert start-up flag set,
 // ask the facade for an interstitial (shown at once if the network has one ready, otherwise only
 // a load starts); without it nothing happens. The trigger never waits for the advert.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ads/kestrel_ads_manager.h"
 
 #include "platform/ads/mediation_network.h"

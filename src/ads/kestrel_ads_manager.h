@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The mediation manager: the game's one link to the ad-mediation network. It starts the network
 // with the scene's app key, listens to every banner, interstitial and rewarded-video event (one
 // log line each), keeps an interstitial and a rewarded video loading, shows them on request and

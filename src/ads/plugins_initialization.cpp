@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ads/plugins_initialization.h"
 
 #include "platform/store/settings_store.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The advert start-up flags. The object that carries PluginsInitialization sets
 // isPluginInitialized when it is created (and never clears it) and unlocks the Easy and Normal
 // difficulties.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ads/rewarded_request.h"
 
 #include "platform/core/scene_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The rewarded-video request, shared by every screen that offers a video for a reward.
 //
 // Handler-pair form: the screen subscribes a close handler (no argument) to the mediation

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The generic rewarded-video button: asks for a rewarded video through the handler-pair request
 // and runs its scene actions (AfterRewardVideo) once when the reward is granted. Used for the
 // gameplay second chances and the doubled level reward.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The player's input while a full-screen advert is in front of the game: the game gets none.
 // When the advert comes up, everything the player held lets go (the bus's pedals, a held
 // button); taps and clicks then reach the advert alone (its close control), and once its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/app.h"
 #include "app/app_pause.h"
 #include "app/monkey.h"

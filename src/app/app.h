@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The app: the command line, the registration of every type, the build list of scenes, the links
 // between the platform layers and the game, and the frame loops (headless and in a window).
 #include "app/asset_paths.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The app's pause state, as a phone has it: the app is paused while it is in the background and
 // while a full-screen advert (interstitial, rewarded video, app-open advert) is in front of the
 // game, which on a phone is another screen. Each change of the paused state is reported once to

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Where the game's assets (scenes and models) are, wherever the game was built or installed.
 //
 // Tried in this order, the first folder that holds the gameplay scene wins:

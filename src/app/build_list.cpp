@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The eight scenes of the game in build order. A scene whose file is not there yet keeps its
 // place on the list with no file (loading it fails with a message), so indices never shift.
 #include "app/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The headless demo (`busdrive --headless --demo`, and `play.sh` without a display): the autopilot
 // drives the first simple-mode level; one line per checkpoint, the finish and the outcome with
 // the reward.

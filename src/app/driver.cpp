@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's table of commands, the reading of a script line and the reply lines.
 #include "app/driver.h"
 

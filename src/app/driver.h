@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The headless driver: the game's test and automation interface. It reads one command a line
 // (`#` starts a comment), runs the real game frame by frame and answers every command with one
 // JSON line. The first failed `expect` (or `until`, or `press` of a button a player could not

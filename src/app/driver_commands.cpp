@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's own commands: time, scenes, buttons, operations, values, the settings store,
 // device facts, the state and the log. The app adds the game's commands (play, drive, ...).
 #include "app/app_pause.h"

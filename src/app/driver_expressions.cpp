@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's expressions: what `get`, `set`, `expect` and `until` read and write.
 //   scene                    the active scene's name
 //   state, state.KEY...      the driver's state keys

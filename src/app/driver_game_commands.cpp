@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's commands that reach into the game: starting a level, the bus's inputs and place,
 // the autopilot (and the demo), and the simulated advert networks.
 #include "app/app.h"

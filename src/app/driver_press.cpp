@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/driver_press.h"
 
 #include "platform/ads/ad_overlay.h"

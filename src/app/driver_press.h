@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The driver's `press`: a click on a button (or a tap on a toggle) as a player would make it.
 #include "app/driver.h"
 

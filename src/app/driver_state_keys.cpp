@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's state keys of the game: the level flags, level and bus, clock, health, cash, the
 // bus's speed, place and input mode, the gameplay panels on screen and the advert up front.
 #include "app/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The extras at the command line and in the driver: `busdrive --export FILE` / `--import FILE`,
 // the driver's `progress export|import FILE`, and the state keys `rumble` (the gamepad rumbles
 // asked for) and `bestTime` (the level's best time on the chosen difficulty).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The links between the platform layers and the game: the vehicle controller's and the path
 // follower's view of the level, the keys that clear effects, the app's pause state behind
 // full-screen adverts, the pause of a running level when the app leaves the foreground, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's keyboard and gamepad commands: `key NAME...` and `pad NAME...` press and release
 // keys or pad buttons one frame each, as a player would, so the UI's focus (arrows, Tab, Enter,
 // Escape; d-pad, A, B) and button shortcuts are driven headless; `state.focus` names the focused

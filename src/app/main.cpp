@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // busdrive: the game in a window, or headless for tests and automation.
 #include "app/app.h"
 

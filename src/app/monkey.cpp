@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The random-input soak (`monkey`) and the tap it plays with (`tap`). See monkey.h for the rules
 // of a run; this file is the player's hand (the actions and their weights), the watch it keeps
 // (scenes entered, the longest stay, resident memory) and the verdict.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The random-input soak. `monkey SEED MINUTES` plays the game for MINUTES of real time as a
 // careless player would: it taps the controls on screen (and now and then anywhere), presses
 // keys and pad buttons, drives, pauses, leaves the app and comes back, turns the network and the

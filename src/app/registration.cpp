@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registration of every type of the platform and the game, once per process, and the clip
 // lengths of the synthesised sounds that scene files may name.
 #include "app/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/remote_commands.h"
 
 #include "platform/device/device.h"

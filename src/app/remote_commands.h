@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The driver's commands for the remote services:
 //   remote serve DIR | remote stop   the services server over DIR for this run, and the game
 //                                    pointed at it

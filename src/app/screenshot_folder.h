@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Where the screenshot key (F12) writes its pictures: the user's pictures folder,
 // $XDG_PICTURES_DIR when it names a folder by an absolute path, else ~/Pictures, made when it is
 // missing; each picture under the moment's name, "busdrive-20240601-183005.png", with "-2", "-3",

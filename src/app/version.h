@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What `busdrive --version` says: the game's version and the build it came from (the git commit
 // and its date, written at build time; see cmake/build_info.cmake).
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's window command: `screenshot FILE` writes a PNG of the frame. A run in a window
 // uses its last frame. A headless run has no renderer unless BUSDRIVE_RENDER=1 is set, in which
 // case a hidden window is opened (on the display, e.g. under xvfb-run) the first time and the game

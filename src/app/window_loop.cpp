@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame loop in a window: the window and its renderer, the sound, the input, and the
 // runtime's frames at the real frame time. F11 switches full screen; F12 saves a screenshot to
 // the pictures folder; closing the window quits; losing focus or minimising sends the app to the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The gameplay screen made to suit the player, from their settings, when a level loads:
 //   HudScale       scales the driving screen's controls, bars and texts by "HudScale" (75-150 %)
 //                  about their anchors, so each stays in its corner;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // ArcPreview, on the driving screen: while the bus heads for a jump ramp fast enough to take off
 // from it, a row of marks in the air shows the arc it will fly and a disc where it will land. The
 // arc is the one the ramp's path follower would fly now, through its points; it still shows in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/best_run_recorder.h"
 
 #include "level/ghost_store.h"

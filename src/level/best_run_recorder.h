@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // BestRunRecorder, on the gameplay canvas: records the run being driven (the bus's pose at a fixed
 // interval of level time, from the start to the completion) and, when the level is completed,
 // offers the run's time to the level's best times; a new best time keeps the recording as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/camera_clearance.h"
 
 #include "platform/physics/components/physics_components.h"

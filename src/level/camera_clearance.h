@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Keeps a camera out of walls and the ground: a ray from a pivot inside the bus toward where the
 // view wants the camera stops at the first solid surface, and the camera is put in front of it
 // with room for its near plane. The bus itself (its body) is not an obstacle, so the passenger

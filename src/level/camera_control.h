@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // CameraControl: the gameplay screen's view switching. The bus carries its camera anchors as its
 // children: child 0 is the follow target, every other child a fixed viewpoint, child 6 the
 // passenger seat. The view button cycles follow view -> child 1 -> ... -> last child -> follow

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What turns the orbit view, in the units of the pointer axes ("Mouse X", "Mouse Y" and
 // "Mouse ScrollWheel"): the mouse itself, a finger dragged across the 3-D view (one that did not
 // start on a control of the screen), and the gamepad's right stick, held over time.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The settings records of the camera rig (VehicleCameraController): the orbit view and the smooth
 // follow view. Plain records set on the rig in the scene.
 #include "platform/core/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/cash_increment.h"
 
 #include "platform/core/time.h"

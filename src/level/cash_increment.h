@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The labels of the gameplay screens: CashIncrement counts a label's amount up from 0 with an
 // easing curve, totalCash shows the stored balance, CurrentLevel shows the level number.
 #include "platform/core/curve.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Driving aids of the gameplay scene, from the player's settings:
 //   OneThumbMode    with "OneThumbDriving" on, the gas is held for the player (steering and the
 //                   brake only) and the on-screen gas pedal goes;

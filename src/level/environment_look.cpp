@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/environment_look.h"
 
 #include "level/level_data.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What an environment looks like beyond its sky (which MainScript sets): the sun's colour, strength
 // and angle, the ambient light, the fog, the track's look and the looks of shared materials (lit
 // windows and street lamps at night, sand for the desert ground). EnvironmentLook, on the gameplay

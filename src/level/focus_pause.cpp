@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/focus_pause.h"
 
 #include "level/main_script.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Pausing a running level when the player is taken away from it: the window loses its focus or
 // is minimised, or the gamepad is unplugged. The level pauses through the pause button's own path
 // (MainScript.PauseButton: the pause panel, the clock and the advert countdown stopped, the time

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // GhostPlayer, on the gameplay canvas: plays the level's best run back as a translucent bus while
 // the player drives it again. When the level is loaded it reads the ghost of the level and
 // difficulty (ghost_store.h); a sound one of this build is shown as a copy of the bus the run was

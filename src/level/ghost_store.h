@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Where the best runs are kept: one ghost file per level and difficulty in the data folder's
 // "ghosts" folder ("ghosts/level-7-Normal.ghost"). A file is read whole and checked (ghost_file.h)
 // before any of it is used; one that is not sound is left alone and not played, with a log line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/hud_labels.h"
 
 #include "level/best_run_recorder.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small labels of the gameplay screens that show one value each:
 //   SpeedReadout   the bus's speed as a number, "87 km/h", beside the speed bar;
 //   BestTimeLabel  the level's best time on this difficulty ("Best 01:23.4"), on the start panel

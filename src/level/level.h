@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Level play: the gameplay scene's controller (set-up, start, clock, completion, failure, pause
 // and second chances), the level clock and the in-level advert countdown, the resume countdown,
 // the level complete panel with its count-up labels and double reward, the rating panel, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/level_complete_ui.h"
 
 #include "ads/ad_plugin.h"

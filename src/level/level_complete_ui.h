@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // LevelCompleteUI: the level complete panel. After the count-up it offers to double the reward,
 // then shows the next / restart / home buttons; at the rating levels it first opens the rating
 // panel and goes on when that panel closes.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The two records set on the gameplay controller in the scene: one level of the level list, and
 // the gameplay screen's panels, texts, bars and buttons.
 #include "platform/core/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end of a level: completion with its progress, stars and reward, the complete panels, the
 // double reward, failure, and the rating buttons.
 #include "level/cash_increment.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A development entry into a level: `busdrive --level N [--vehicle V]` and the driver's
 // `play N [V]` start level N directly in "GamePlay", with the stored mode, difficulty and
 // environment.

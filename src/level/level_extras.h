@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What the best driving games have around a level, on the gameplay screens: the best time of each
 // level and difficulty and the ghost of the best run, the speed in km/h, the parking assist and
 // the jump arc preview, the HUD scale and colour-blind-safe colours, one-thumb driving, gamepad

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registered names, fields and operations of the level's extras.
 #include "level/level_extras.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/level_properties.h"
 
 #include "platform/core/scene_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A level's environment dressing: the objects that show or hide with the chosen environment.
 // Only Space and OtherPorps are switched; the other three are kept for the level designers.
 #include "platform/core/registry.h"

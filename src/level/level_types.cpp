@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registered names, fields and operations of level play.
 #include "level/environment_look.h"
 #include "level/level_properties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/main_script.h"
 
 #include "ads/ad_placeholders.h"

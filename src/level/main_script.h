@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // MainScript: the controller of the gameplay scene. It activates the chosen bus, sets the chosen
 // level up, starts it, advances the clock and the screen every frame, ends the level by completion
 // or failure, pays the reward, offers the second chances and leads on to the next scene. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/materials_handling.h"
 
 namespace bd {

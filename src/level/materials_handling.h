@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The track's two looks: MaterialsHandling swaps the shared track materials between the galaxy look
 // and the city look (scene actions call it, with 1 for the galaxy look and anything else for the
 // city look). Because the materials are shared, everything drawn with them changes at once.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // ParkingAssist, on the driving screen: near a parking bay, a small top view with the bay's
 // outline and the bus as a box with its nose, turned as the bus stands to the bay (the bay points
 // up), and a ring that fills over the 3 s hold while the parking panel counts it. The outline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/rate_us_control.h"
 
 #include "level/level_complete_ui.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // RateUsControl: the rating panel on the level complete screen. The player picks stars and presses
 // rate; a thank-you note shows, and a second later the panel closes and the complete screen carries
 // out the button the player had pressed.

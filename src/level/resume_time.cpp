@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/resume_time.h"
 
 #include "platform/core/time.h"

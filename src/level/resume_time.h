@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // ResumeTime: the countdown of the resume panel. It counts real time, so it runs while the game's
 // time scale is 0, shows the whole seconds left and a radial fill, and runs its completion actions
 // once when it reaches zero.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Where the level being played stands, as the driving screen's extras (the ghost, the best time,
 // the parking assist, the arc preview, rumble, the pause on focus loss) see it.
 #include "platform/core/math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/scene_calls.h"
 
 #include "platform/core/log.h"

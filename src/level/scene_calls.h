@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Calls into behaviours of other subsystems that this one only knows by their registered names
 // (a level's environment dresser, a mirroring link on a panel). When the type, the behaviour or the
 // operation is absent the call does nothing and says so by returning false.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pause and resume, and the three second chances of a running level: more time after a time-up,
 // a respawn after a fall, full health when the health bar runs out.
 #include "level/main_script.h"

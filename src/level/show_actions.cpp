@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/show_actions.h"
 
 #include "platform/core/time.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // ShowActions: runs an action list each time its object is shown, on the first frame after the
 // object's other behaviours have had their first-activation step (so a count-up label has read its
 // amount before it is told to count). Scenes use it to start the complete panel's count-ups.

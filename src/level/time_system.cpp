@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/time_system.h"
 
 #include "level/main_script.h"

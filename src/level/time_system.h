@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The level clock (TimeSystem), class-level: set at level set-up, started and stopped by the
 // gameplay controller and advanced once per frame; at zero it asks for the time-up offer, and at
 // completion it reports the time used. ShowTime is a label that shows a fixed number of seconds in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/timerscript.h"
 
 #include "ads/interstitial_rule.h"

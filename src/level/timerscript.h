@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // timerscript: the in-level advert countdown. It runs only while play runs and requests one
 // interstitial after the remotely configured number of seconds, at most once per scene load.
 #include "platform/core/registry.h"

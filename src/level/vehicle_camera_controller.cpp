@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "level/vehicle_camera_controller.h"
 
 #include "level/camera_clearance.h"

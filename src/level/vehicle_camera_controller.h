@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // VehicleCameraController: the gameplay scene's camera rig. It follows the bus smoothly from
 // behind, sits fixed at one of the bus's camera anchors, or orbits the bus under the mouse, a
 // finger dragged across the view or the gamepad's right stick. Its key (C) cycles the three modes.

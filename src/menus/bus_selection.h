@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The garage ("Selection"): the player pages through the buses while the garage camera jumps to
 // each bus's viewpoint and three bars show its speed, power and charge capacity. Cash buys a bus
 // and upgrades an owned bus once (+10 on every bar); a rewarded video lets the player drive a bus

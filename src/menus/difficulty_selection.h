@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The difficulty half of the "EnvSelection" scene. Three buttons, "Easy", "Normal" and "Hard", each
 // carry a DifficultyBtnStatus; the scene's one DifficultyController ties them together, holds the
 // environment (map) buttons back until a difficulty is chosen and then enables the environment

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The environment cards of the "EnvSelection" scene. Each card (EnvData) is one environment: open
 // from the start, or opened by enough rewarded videos, or by enough simple-mode progress once
 // another video is watched; every video watched for a card may also pay a cash prize. The screen

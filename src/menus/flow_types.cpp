@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/full_screen_setting.h"
 #include "menus/loading_scene.h"
 #include "menus/low_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/free_cash_button.h"
 
 #include "ads/ad_plugin.h"

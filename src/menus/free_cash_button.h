@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The free-cash button, for any screen: one rewarded video pays 1000 cash. A screen that shows cash
 // of its own may take the payment itself (Payment, e.g. the garage's AddRewardCash, which pays the
 // 1000 and redraws its labels); without one the button adds the 1000 to the stored cash.

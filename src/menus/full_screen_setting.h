@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Full screen on or off, from the settings panel's toggle. The choice is stored ("FullScreen", 1
 // or 0) and asked of the window through the device's resolution request. The window opens in the
 // stored mode; a first main menu of a run that finds the window otherwise (no window yet) asks

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Rebinding the driving keys on the settings panel (platform/input/game/key_bindings.h):
 //   KeyBindingButton  one slot of one driving action: shows its key; pressed, it waits for the
 //                     next key, which becomes the slot's (Escape keeps the key it had; a key that

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The level-selection screen: the levels of the current mode on a horizontal strip. Each level
 // button carries three stars, a lock, a selection glow, a reward marker and a "coming soon" mark.
 // A tap on an unlocked level starts it (through the garage); a tap on the level right after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/loading_scene.h"
 
 #include "platform/core/scene.h"

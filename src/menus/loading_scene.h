@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The loading screen: it loads the next scene in build order (the gameplay scene) asynchronously
 // and its FillBar shows the load's progress, 0 to 1, until the loaded scene takes over.
 #include "platform/core/registry.h"

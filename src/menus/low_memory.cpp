@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/low_memory.h"
 
 #include "platform/core/log.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The low-memory fallback: once initilize() has run (the remote configuration calls it when its
 // low-quality flag is set), every low-memory notice of the system asks for a screen of four fifths
 // the present width and height (rounded down), not full screen. One object lives for the whole

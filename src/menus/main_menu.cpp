@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/main_menu.h"
 
 #include "ads/ad_plugin.h"

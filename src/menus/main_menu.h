@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The main menu: one of three panels in front (main, settings, exit), the play, exit, quit,
 // cancel, settings, help, more-games and rate buttons, the three driving-input buttons, the
 // starting cash and the daily prize table. Its object is named "Script", which Instance() looks

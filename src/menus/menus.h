@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Menus, selection and economy: the scene chain from the start-up scene to the gameplay scene and
 // every choice made on the way (mode, level, bus, difficulty, environment), with the cash, videos
 // and daily prizes that open them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/mode_selection.h"
 
 #include "menus/selection_steps.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The mode-selection screen ("ModeSelection"): the player picks mode 0 (the simple mode) or mode 1
 // (the stairs mode). The stairs mode starts locked and opens for cash, after enough rewarded
 // videos (each of which also pays a little cash), or by finishing the simple mode; a free-cash

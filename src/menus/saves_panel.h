@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // SavesPanel, on the settings panel: Export writes the whole progress to the saves file in the
 // data folder ("saves/progress.json"), Import reads it back once all of it is checked, keeping
 // the progress it replaces as a backup beside it (progress/progress_transfer.h). The status label

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/selection_steps.h"
 
 #include "platform/core/scene.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small steps the selection screens share: moving along the build order, showing objects behind
 // references that may be empty, tinting images, reading stored cash.
 #include "platform/core/math.h"

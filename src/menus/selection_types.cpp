@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/bus_selection.h"
 #include "menus/difficulty_selection.h"
 #include "menus/env_selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/setting_controls.h"
 
 #include "platform/core/log.h"

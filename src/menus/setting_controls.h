@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Controls of the settings panel bound to one player setting each (progress/player_settings.h):
 //   SettingToggle  a toggle that shows the setting and stores every change of it;
 //   SettingSlider  a slider over the setting's range (the HUD scale), stored in steps, with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registered names, fields and operations of the settings panel's own controls.
 #include "menus/key_rebinding.h"
 #include "menus/menus.h"

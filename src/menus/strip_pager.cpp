@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/strip_pager.h"
 
 #include "platform/core/scene_object.h"

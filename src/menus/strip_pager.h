@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Arrows that page a horizontal strip of buttons (the level strips): each press moves the strip's
 // content by whole buttons, never past its first or last button. Where the strip starts is wherever
 // the content sits when the screen has drawn it, so the screen's own scroll to the newest level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/user_consent.h"
 
 #include "ads/ad_plugin.h"

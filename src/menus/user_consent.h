@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The start-up scene: the advert consent question and the way on to the main menu.
 //
 // UserConsent sits on the consent panel. A player who has answered before ("UserConsent" is 1 or

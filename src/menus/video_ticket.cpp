@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/video_ticket.h"
 
 #include "platform/ads/mediation_network.h"

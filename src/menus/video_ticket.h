@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // One rewarded video pays once, and only the request that asked for it.
 //
 // A screen's video control keeps a VideoTicket. Asking through the ticket subscribes the control's

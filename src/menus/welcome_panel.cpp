@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "menus/welcome_panel.h"
 
 #include "menus/main_menu.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The double button on the daily-reward calendar's panel: after a cash day is claimed it offers a
 // rewarded video that pays that day's cash a second time; closing the video closes the panel.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The best time of each level on each difficulty: the seconds of level time from the start to
 // the completion (the time used that the complete panel shows), kept as the float
 // "BestTime <level> <class>", where the class is the difficulty in the simple mode and "Stairs"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // DataStorage: the player's lasting progress and settings (through the settings store) and the
 // process-wide flags of the level being played. Every operation and flag is class-level; the
 // behaviour itself only runs the creation step once and then survives scene loads.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // GameState: every process-wide value of the game in one object, with one reset.
 //
 // What lives here: the values that describe the run rather than one scene object, which objects

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // InstanceRef<T>: the class-level `instance` of a type with one live object. It is a weak
 // reference, so a registered object that is destroyed (or torn down with its scene without its
 // destroy step) reads as null rather than dangling, and nothing has to clear it between runs. It

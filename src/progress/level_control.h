@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // LevelControl: what the objects on a level's track (and the cross-promotion panel at its end) may
 // ask of the level being played. The gameplay controller implements it; the callers see only
 // these operations, never the controller's fields or its folder, so the track builds without

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The player's settings of the driving aids and extras, each under its own key in the settings
 // store, with the value a new player starts with (on where a player would want it). Every value
 // is a whole number within its range; a missing or out-of-range value reads as the default.

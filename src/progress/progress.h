@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Progress store: the persistent record of the player's progress and settings (levels unlocked,
 // stars, cash, vehicles owned and upgraded, volumes, input and the choices of the selection
 // screens) and the process-wide flags of the level being played. Every other subsystem reads and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "progress/progress_file.h"
 
 #include "platform/input/game/key_bindings.h"

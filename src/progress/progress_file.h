@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The progress file: the whole of the player's progress and settings in one JSON file, to carry to
 // another machine or keep aside, and to bring back.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Exporting the whole progress to a file and importing it again (the settings panel's Export and
 // Import, `busdrive --export FILE` and `--import FILE`). An import reads and checks the whole file
 // first (progress_file.h); only a sound file replaces anything, and before it does, the progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "remote/picture_fit.h"
 
 #include "platform/ui/ui.h"

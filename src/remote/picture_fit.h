@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Downloaded pictures come in any shape; the promotion panel and button show each one whole and
 // undistorted, as large as fits the box of the widget's parent and centred in it.
 #include "platform/core/scene_object.h"

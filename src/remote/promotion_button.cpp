@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "remote/promotion_button.h"
 
 #include "platform/core/log.h"

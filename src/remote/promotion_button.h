@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The promotion button: a zip archive of promotion pictures, named after this game's package
 // identifier, is downloaded from a configured base URL into <data>/CP Plugin/, unpacked (under the
 // net folder's archive rules, swapped in whole), refreshed about weekly, and a button in the menus

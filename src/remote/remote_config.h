@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The remote configuration of the game: RemoteConfig starts the remote configuration service once
 // per run, registers the in-app defaults, fetches, and copies the values into the process-wide
 // values the advert rules, the in-level countdown, the cross-promotion panel and the low-quality

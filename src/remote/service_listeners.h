@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The small listeners on the platform services beside the remote configuration:
 //   PushNotifications     — logs what the push-message service delivers (Init() subscribes it)
 //   CrashReportingInit    — starts the remote services' default app, which crash reporting needs,

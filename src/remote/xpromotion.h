@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The cross-promotion campaign panel: the remote configuration names the current campaign and
 // hands over the campaign list as JSON; the panel loads the campaign's picture and, at the end of a
 // level, shows a full-screen promotion for 7 s of game time (closable after 3 s) before the level

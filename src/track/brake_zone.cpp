@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/brake_zone.h"
 
 #include "platform/render/model/render_model.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Brake zones: an invisible stretch of track in which, with the player's auto-braking option on, a
 // bus above half its maximum speed is marked as braking (DataStorage::InBrakezone) until it is
 // below a third of it or leaves the zone. The vehicle controller holds a marked bus back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GlowBrakeLight: the brake lights' material glows (its emission keyword is on) while the bus's
 // brake or handbrake is pressed at least half-way. The bus is the one on the same object, or the
 // bus in play when the object carries none.

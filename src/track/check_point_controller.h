@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Checkpoints, the finish line, the fail zone and the general trigger: the trigger volumes that
 // record how far the bus has come and that end or interrupt the level.
 #include "platform/core/action_list.h"

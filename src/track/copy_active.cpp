@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CopyActive: a link from a panel to another object. Showing the panel shows (or, with Same
 // false, hides) the target; hiding the panel takes the target away for good, so showing the
 // panel again finds nothing to change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CountDown: each time it is shown it runs OnStart and counts From seconds of game time down,
 // showing the whole seconds left and a radial fill; at zero it shows "0" and runs OnComplete once.
 #include "platform/core/time.h"

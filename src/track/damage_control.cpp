@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/damage_control.h"
 
 #include "platform/core/time.h"

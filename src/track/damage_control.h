@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Damage, crashes and effects: contact at speed wears the bus's health down; crash effects, effect
 // removal, props that a bus knocks loose, and blasts that set boards flying.
 #include "platform/core/action_list.h"

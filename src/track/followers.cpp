@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Objects that travel with another: Follow (chosen axes, a jump or a smooth glide, frozen at the
 // level's end if asked) and SCS (a sky dome that moves with its transform and drifts round).
 #include "platform/core/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/help.h"
 
 #include "platform/core/scene.h"

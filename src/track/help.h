@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Help for the driver: the paged help panel (left and right buttons leaf through its pages), and
 // the on-track hints grouped by a help stage.
 //

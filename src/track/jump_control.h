@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Jump ramps and moving platforms: a ramp hands a fast enough bus to the parabolic path follower
 // and cuts to a fixed camera that glides to a landing view afterwards; a platform carries the bus
 // while it is on it and starts moving when it first drives on.

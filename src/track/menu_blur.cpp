@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GrabPass: an image drawn as the menu blur. Its material becomes one of its own made from the
 // blur shader (so setting the blur's strength and tint touches no other image), and the strength
 // and tint are set on it every frame.

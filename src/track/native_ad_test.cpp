@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test: the native advert placeholder. The ad plugin does nothing for native adverts; the back
 // button (Escape) asks it to hide the placement all the same.
 #include "ads/ad_plugin.h"

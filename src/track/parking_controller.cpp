@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/parking_controller.h"
 
 #include "platform/core/time.h"

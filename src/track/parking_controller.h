@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The parking bay and its panel: a bus standing still in the bay, near its centre and lined up
 // with it, fills the panel's bar over 3 s of game time; a full bar completes the level and hands
 // over to the finishing camera.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The level and the bus in play as the track objects reach them: the level controller through
 // LevelControl, the bus it names and that bus's vehicle controller.
 #include "platform/core/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The turning props: one turn a second at `var` 1, in game time.
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small behaviours that designers put on props, sky objects, the bus and UI images. None keeps
 // state beyond its fields; angles are degrees, Δ is the frame's game time (so a paused game,
 // at time scale 0, stands every one of them still), rotations are about the object's own axes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/sound_manager.h"
 
 #include "platform/core/scene.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Music and sound volumes: the persistent sound manager (menu, driving, complete and fail music,
 // the button click, the bus's engine volume), the volume sliders, the click on buttons and the
 // sources that follow the stored volumes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "track/track.h"
 
 #include "platform/animation/keyframe_animation.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Track objects: the trigger and collision objects placed on a level's track (checkpoints, the
 // finish line, the fail zone, general triggers, damage and crash effects, jump ramps, moving
 // platforms, brake zones and the parking bay), and sound. They reach the level being played through

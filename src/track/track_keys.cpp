@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyboard hook of the track objects, apart from the UI headers (the input layer has its own
 // reference-layout constants).
 #include "platform/input/input_state.h"

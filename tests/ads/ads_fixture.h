@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A clean advert world for each test: both simulated networks fresh, the start-up flags false,
 // the settings store empty and in memory, the device online and headless (so a finished advert
 // closes by itself). Scenes come from tests/ads/scenes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The app-open advert's life and the top banner, seen through the manager's log lines and what
 // the network puts on screen.
 #include "ads_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-level advert countdown's interstitial, on a scene holding only the countdown: at most one
 // request per scene load, on the first running frame when the remote countdown is 0.
 #include "ads_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mediation manager's start, its requests and the interstitial rule, seen through its log
 // lines and what the network puts on screen.
 #include "ads_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up flags, the facade's one-object rule, and the banner, icon and native placements.
 #include "ads_fixture.h"
 

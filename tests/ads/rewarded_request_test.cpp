@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rewarded-video request in both forms, as a player sees it on the gameplay test scene.
 #include "ads_fixture.h"
 

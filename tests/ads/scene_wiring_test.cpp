@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The advert wiring of the start-up and gameplay test scenes, driven as a player would: buttons
 // pressed, adverts on screen, the reward of each second-chance button granted once.
 #include "ads_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A player's keys, pad and clicks while a full-screen advert is up: they reach the advert alone,
 // and its close keys work only once its countdown has ended.
 #include "app_fixture.h"

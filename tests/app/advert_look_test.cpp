@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated adverts in a window look like a promotion of the game, not a grey box: a sky,
 // the road and one of the game's buses in the colour of that advert's promotion. The real game
 // runs headless with a hidden window (BUSDRIVE_RENDER=1, under a virtual display).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A full-screen advert is a screen in front of the game: while it is up the app is paused (the
 // mediation network hears so), the level's clock and the bus stand still whatever the player
 // holds, and everything goes on when it closes.

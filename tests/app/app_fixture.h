@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The app's driver on the real game: every type and link registered as the app does it, the
 // game's build list with the start-up scene loaded and no frame run yet, and the app's own frame
 // (which holds the game still behind a full-screen advert) under the driver's frames.

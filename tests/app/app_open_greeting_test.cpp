@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The app-open advert's house promotion greets the player as the data says: a player who has
 // never played is not welcomed back; one who has is.
 #include "app_fixture.h"

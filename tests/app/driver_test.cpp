@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver as outside input meets it: bytes that are not UTF-8, counts beyond any sensible run,
 // huge lines and paths, unknown names; and its table of commands.
 #include "app_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the game opens: on the start-up scene, which leads on to the main menu, once the build has
 // its menu scenes; on the first simple level while it has none; on `--level N` when asked. The
 // window opens in full screen as the settings panel left it, or when `--fullscreen` asks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `press` by path and by label text, as a player would press: one visible, interactable control;
 // never one under a full-screen advert.
 #include "app_fixture.h"

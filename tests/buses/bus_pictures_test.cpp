@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every bus in a window, as a player sees it: from the follow camera, from the passenger's seat
 // and from the side (and from ahead), drawn by the game's renderer under a virtual display. The
 // side view must show the bus's livery colours, and the brake lights must glow when the bus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading .glb files: a tiny model built here byte by byte comes out in the game's axes with its
 // materials and nodes, and every damaged or hostile variant of it (cut short, indices and ranges
 // out of bounds, loops, other files named) is refused with the file named, never read past.

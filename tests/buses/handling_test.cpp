@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The nine buses on a long flat floor, headless, through their own driving prefabs: each garage
 // bar gives measurably more of what it says, the garage's upgrade adds to all three, the city bus
 // the levels are timed with drives as it did before it had a model, the wheels roll and steer, and

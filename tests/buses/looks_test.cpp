@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The nine buses as the game's scenes hold them (the showroom includes the gameplay scene's
 // vehicles): each look stands on the ground under the middle of its bus, faces +Z, and its wheels
 // stand where its model puts them; each driving prefab carries the camera anchors the game's views

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scene files naming models: a model renderer draws a whole model where the file puts each node,
 // or one node in its own object's frame; a model it cannot read, a node it does not have or a
 // file outside the scene's folder fails the load with the file named.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A tiny model written byte by byte as a modelling tool would write it, for the tests of the
 // glTF reader and the model renderer to damage or draw.
 #include <nlohmann/json.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A clean runtime for each test: no scene, no scheduled work, time at zero.
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scene files written to hurt: out-of-range numbers, endless or exploding includes, includes that
 // reach out of the assets folder. Each must end as one load error, quickly, naming file and path.
 #include "core_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lines a run keeps in memory: the latest ones, however long the run; the driver's marks
 // keep counting every line written.
 #include "core_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core_fixture.h"
 #include "test_types.h"
 

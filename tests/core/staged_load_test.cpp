@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Asynchronous scene loads are built a slice a frame: the old scene runs meanwhile, the progress
 // grows with the work done, and the scene that comes in is the one a load in one go builds,
 // however the work was cut.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small types that exercise every kind of field the scene files carry.
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Links come from outside data (remote campaigns, scene fields): only web, store and plain mail
 // links are opened, the log never carries a link's raw control characters, and the game waits
 // for its own opener only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Leaving the road on the simple levels, driven headless through the real game: a bus that comes
 // down on the ground beside the road (or past its end) is caught as a fall is and put back at its
 // last checkpoint; a bus driven into a barrier at the speeds and angles a player reaches stays on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fifteen levels as the gameplay scene holds them: each is a road that never runs into itself,
 // ends at a finish line or a parking bay, has a fail zone, lands its jumps within reach of the road
 // it flew from, and places every object its pieces name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every level in a window at its start and in the middle of the drive, each simple level in one of
 // the four environments in turn: the picture shows the road under the bus and the environment's
 // own colours (a blue day sky over green grass, the galaxy's black space and glowing track, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The game in a window: the autopilot drives simple level 1 while the driver takes screenshots,
 // and each picture shows the HUD a player expects in known places, in its known colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The camera rig and the view switching: views cycling through the bus's anchors, the passenger
 // glance, the follow view's heading, the orbit's limits and input, the mode keys, keeping clear of
 // walls and the ground in every view, and handing the picture over to the main camera for the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the cameras, help, sound and the small scene behaviours: every type registered as the
 // app does it, small scenes written as JSON in the test (or the game's own scene files), stepped
 // by whole frames of 1/60 s with physics running, and the player's keys and pointers fed to the

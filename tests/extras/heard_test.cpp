@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the player hears. The game's sound goes to SDL's "disk" audio driver, which writes the mixed
 // output to a file as the mixing thread makes it (faster than real time: it waits a millisecond a
 // buffer). The game is stepped by frames into a state, then the recording of that state is read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Help for the driver: the paged help panel, the hints shown by stage, and the stretches of road
 // that bring a hint up while the bus drives through them.
 #include "extras_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A level's dressing for the chosen environment (LevelProperties) and the track's two looks
 // (MaterialsHandling), on small scenes and in the gameplay scene.
 #include "extras_fixture.h"

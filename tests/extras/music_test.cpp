@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tunes sound like music: each plays a melody over a chord a bar with a beat, in a key and
 // tempo of its own. The scores say what should sound; the synthesised clips are listened to with
 // a tuned filter (the Goertzel algorithm) at the notes the score names and the notes beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the player meets this work in the game's own scenes: a click on every button, the volume
 // sliders, the camera rig and its buttons, the help panel, the hints and the ambient sound of the
 // levels, and each small behaviour in at least one scene.

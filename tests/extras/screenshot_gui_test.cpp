@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The camera views and the help panel as a player sees them: the game runs headless with a
 // renderer under a virtual display, a script walks through every view and the help pages and
 // takes a screenshot of each, and each picture is checked for what belongs in its known places.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small scene behaviours: turning props, followers, the brake-light glow, the panel link, the
 // menu blur and the game-time countdown, each on a scene of a few objects.
 #include "extras_fixture.h"

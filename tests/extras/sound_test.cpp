@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Music and sound volumes in the game's own scenes, as the audio model sees them: which tune plays
 // at what volume through a level, the one sound manager of the run, the click of the buttons, the
 // volume sliders of the main menu and the pause panel, the engine's volume and the ambient beds.

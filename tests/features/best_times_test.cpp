@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Best times: one per level and difficulty, kept only when beaten, read back only when sound, and
 // shown as minutes, seconds and tenths.
 #include "platform/store/settings_store.h"

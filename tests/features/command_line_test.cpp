@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The extras at the command line and in the window: `busdrive --export FILE` and `--import FILE`
 // through the real program, and where the screenshot key writes its pictures.
 #include "app/screenshot_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driving keys: bound two to an action, changed on the settings panel, kept in the store,
 // read by the driving input; the one-thumb mode; the menu keys handing a key to a rebinding; the
 // keys beyond the first set reaching the game; the gamepad's unplugging noticed.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the extras on the game's own scenes: every type registered as the app does it, the
 // game's build list (its start-up scene holding only the progress store), the store in memory,
 // a data folder of the test's own (ghosts and saves go there), stepped by whole frames of 1/60 s.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Losing the window (or the gamepad) in a running level pauses it through the pause button's
 // path; coming back is the pause panel's Resume and its 3-2-1 countdown. Where nothing runs,
 // nothing happens; adverts keep their own pause.

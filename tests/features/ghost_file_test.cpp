@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ghost file: a recording comes back as it was written, and a file of another build, level or
 // difficulty, or one damaged in any way, is refused with a reason before anything in it is used.
 #include "platform/replay/ghost_file.h"

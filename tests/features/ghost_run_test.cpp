@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The best run and its ghost on the real gameplay scene: a completed run sets the best time and
 // keeps its ghost; a later run shows the ghost where the best run was at the same moment of level
 // time; a slower run keeps the best; a damaged ghost, another difficulty, a failed run or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recording and playing back: samples fall at fixed moments of level time whatever the frame
 // rate, a stopped clock holds them back, and playback follows the run between samples and jumps
 // where the run jumped.

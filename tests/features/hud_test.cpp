@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driving screen's extras on the real gameplay scene: the speed in km/h, the best time on the
 // start and complete panels, the HUD scale, the colour-blind-safe colours, the brake-zone sign,
 // one-thumb driving and gamepad rumble.

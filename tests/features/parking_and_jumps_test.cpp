@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parking assist and the jump arc preview on the real levels: the top view near a bay, with
 // the bus where it stands to the bay and the ring counting the hold; the arc of a ramp ahead
 // while the bus is fast enough to fly it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The progress file: the whole progress goes out and comes back the same; an import is checked
 // whole before anything is replaced, keeps the progress it replaces as a backup, and leaves the
 // keys that are no part of the progress alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every key the game keeps is part of the progress file: a player's way through the game (the
 // consent, the welcome cash, a daily prize, the settings, the selection screens, a level won and
 // its reward doubled, the next level's garage) writes no key that an export would leave out or

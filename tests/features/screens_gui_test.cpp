@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parking assist and the jump arc preview as a player sees them: the game runs headless with a
 // renderer under a virtual display, a script takes the bus to a parking bay and up to a jump ramp
 // and takes screenshots, each with the setting on and off; the pictures are checked for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main menu's settings pages: each setting's toggle and the HUD slider show and store it, the
 // driving keys are rebound by pressing a slot and then a key (and the panel's key list follows),
 // and the saves are exported and imported from the panel.

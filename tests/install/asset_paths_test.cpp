@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the game finds its assets: installed under any prefix, unpacked, copied away from its
 // prefix, run from its build tree, or told with --assets.
 #include "app/asset_paths.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package as a user gets it: built from this build tree, its files and dependencies
 # checked, then unpacked in a temporary folder and the game run from there headless. Also an
 # install under another prefix, --assets, the desktop entry, metainfo and man pages. Needs no root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The level clock and its text, on the clock alone and on the real gameplay scene.
 #include "gameplay_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The level complete panel on the real gameplay scene: the count-up labels, the double reward, the
 // rating prompt at its levels and the rating panel.
 #include "gameplay_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Completing and failing a level on the real gameplay scene: progress and stars, the panels, the
 // review prompt's rule, and where the screen's buttons lead.
 #include "gameplay_fixture.h"

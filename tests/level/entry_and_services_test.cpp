@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The development entry into a level, the in-level advert countdown and the review prompt.
 #include "gameplay_fixture.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests on the real "GamePlay" scene: the store in memory, every type registered, the game's build
 // list, scene 0 loaded (the progress store) and then the gameplay scene, stepped by whole frames
 // of 1/60 s with physics running.

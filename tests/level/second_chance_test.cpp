@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pause, the resume countdown and the second chances on the real gameplay scene.
 #include "gameplay_fixture.h"
 

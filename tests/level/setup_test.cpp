@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Level set-up on the real gameplay scene: the clock by mode and difficulty, the chosen bus, the
 // start control, the sky and the view distance.
 #include "gameplay_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The daily-reward calendar on its own: one claim per local calendar day, a clock set back, a
 // round of days starting again, stored values it cannot read, and the panel it fills in.
 #include "menu_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main menu's daily prizes: the prize table, a claim through the calendar, the calendar's
 // panel in front of the main panel, and the double button with its video.
 #include "menu_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The loading screen: the gameplay scene loads asynchronously while the bar shows the load's
 // progress.
 #include "menu_fixture.h"

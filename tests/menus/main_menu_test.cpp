@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main menu: first volumes, the driving-input buttons, its panels, the play button's advert
 // and scene, the welcome cash, the cash label.
 #include "menu_fixture.h"

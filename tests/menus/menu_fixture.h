@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests on the game's own front-door scenes: every type registered as the app does it, the game's
 // build list with this checkout's scene files, the store in memory, stepped by whole frames of
 // 1/60 s. A test starts with nothing loaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the front door asks of the screen: the low-memory fallback's smaller resolutions and the
 // settings panel's full screen.
 #include "menu_fixture.h"

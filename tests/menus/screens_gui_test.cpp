@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The front door's screens as a player sees them: the game runs headless with a renderer under a
 // virtual display, a script walks the screens and takes a screenshot of each, and each picture is
 // checked for the colours of its panels, buttons and the keyboard focus frame. The PNGs stay in

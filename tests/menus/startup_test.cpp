@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up scene: the consent question for a new player only, the stored answer, the wait
 // before the main menu, the privacy-policy links.
 #include "menu_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The promotion archive is unpacked into its folder only, whole or not at all.
 #include "net_fixtures.h"
 #include "platform/net/archive.h"

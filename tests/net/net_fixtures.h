@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small pictures and archives made in code for the net tests, and a services server on loopback.
 #include "platform/services/services_server_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Downloaded pictures: PNG and JPEG decode; anything else, anything too big, and data that would
 // unpack past its declared size, chunks and tables that would overflow the decoder are refused
 // before the decoder runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The web client against the services server on loopback: results arrive on the main thread
 // through its queue, and every limit turns into a failed request, never a stuck one.
 #include "net_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The notice a player sees at start when their progress is not safe: drawn above every canvas,
 // kept across a scene load, gone after its seconds of real time even while the game is paused.
 #include "../core/core_fixture.h"

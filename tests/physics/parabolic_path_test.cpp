@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flight arc: through every point, smooth at the joins, timed by length and speed, and quiet
 // on degenerate input.
 #include <cmath>

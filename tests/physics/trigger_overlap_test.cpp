@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trigger pairs' own overlap test agrees with Bullet's contact generation, which the reports
 // were read from before: same answer for separated, touching, sunk and contained pieces, boxes,
 // spheres, capsules, meshes and compounds. And in a world, a trigger sunk into a mesh floor is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bus preset on flat ground and ramps: acceleration, brakes, the speed cap, reversing,
 // steering, external driving, wheel read-outs and determinism.
 #include <cmath>

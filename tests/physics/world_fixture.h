@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Small worlds built in code for the physics tests: floors, boxes, spheres and a step recorder.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Motion rules of bodies: drag, kinematic switching and carrying, teleports, gravity, mass and
 // centre of mass, ids and determinism.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ray casts, sphere overlaps and explosion forces.
 #include <cmath>
 

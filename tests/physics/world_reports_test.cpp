@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trigger and contact reports: enter/stay/exit order, exits owed by disabled and removed bodies,
 // resting contacts and the layer matrix.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A level loaded again and again in one run: the physics must look the same on the hundredth
 // load as on the first, with reports still reaching the objects of the current load.
 #include "physics_fixture.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A clean runtime with physics, and scenes built from JSON text.
 #include "../core/core_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The progress store: its creation step, the duplicate rule, the key spellings and ResetAll().
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

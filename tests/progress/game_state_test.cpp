@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one game state: every class-level name that scene files, action lists and the driver use
 // reads and writes it, and one reset brings the whole run back to its start.
 #include "../support/game_fixture.h"

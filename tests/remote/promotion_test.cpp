@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cross-promotion: the campaign panel's picture and the promotion button's archive, from the
 // services server; the weekly refresh; store links only from package identifiers.
 #include "remote_fixture.h"

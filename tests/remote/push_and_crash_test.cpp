@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Push messages from the services server and the driver, and crash reports across a start.
 #include "remote_fixture.h"
 

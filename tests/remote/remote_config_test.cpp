@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The remote configuration over real HTTP against the services server on loopback.
 #include "remote_fixture.h"
 

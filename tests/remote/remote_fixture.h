@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A game started from its own start-up scene, with a data folder of its own and a services server
 // on loopback over a folder the test fills.
 #include "net_fixtures.h"

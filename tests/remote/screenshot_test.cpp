@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cross-promotion as a player sees it, in a window under a virtual display: the game is
 // started against the services server with a campaign and a promotion archive; the main menu's
 // promotion button and the end-of-level promotion panel are photographed, and each shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Painted art kept on disk: what is read back is what the painter makes, and a damaged or foreign
 // file is painted again and written over, never shown.
 #include <gtest/gtest.h>

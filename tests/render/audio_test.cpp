@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Synthesised clips, the engine's pitch and the audio device with and without a sound device.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Camera matrices in the game's world (x right, y up, z forward), cubemap face directions and the
 // generated textures and skies.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What works without a display: the window refuses cleanly, the renderer stays inert, size
 // arguments parse, and text with a missing font is skipped with one log line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event translation: synthetic SDL events in, per-frame input state out. No window needed.
 #include <gtest/gtest.h>
 

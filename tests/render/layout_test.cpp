@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The letterbox mapping between window pixels and the 1280x720 reference layout, and the geometry
 // of filled UI images.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Generated meshes: consistent data, faces wound outwards with matching normals, uvs in range,
 // and the sizes asked for.
 #include <gtest/gtest.h>

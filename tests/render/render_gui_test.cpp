@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real frames under a virtual X display with software GL: the screenshot of the test scene and
 // the looks, checked by the colours of known regions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UI page's packing: spots never overlap and stay inside the page, texts of one height share
 // a shelf, a page that is full says so, and a restarted page is empty again.
 #include <gtest/gtest.h>

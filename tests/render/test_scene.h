@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The renderer's test scene, shared by the screenshot test and the frame-rate benchmark: a lit
 // box, a textured ramp on grass under the day sky, and a UI panel with text and a half-filled bar.
 // Regions are in the 1280x720 reference layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The catch sheet over a road's ground: it covers the ground beside the road, past its ends and
 // beside its gaps, and never the road, its barriers or a jump's flight path, whatever the plan.
 #include "platform/road/ground_catch.h"

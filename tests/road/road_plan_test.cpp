@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The road as laid out from its pieces: where the centre line goes, where it has a surface, the
 // meshes it makes and the route the autopilot is given along it.
 #include "platform/road/road.h"

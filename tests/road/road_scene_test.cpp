@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A road in a scene: it builds itself only when its level is first shown, in its own object's place
 // and heading, and lays out what its pieces name (checkpoints, a jump's flight and views, a lift's
 // climb, the autopilot's route), with colliders where the road and the ground are solid.

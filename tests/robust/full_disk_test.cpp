@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A full disk under the data folder (a small tmpfs of the test's own): the player is told that
 // their progress cannot be saved, the game plays on, nothing saved before is lost or set aside,
 // and what was won while the disk was full reaches the file once there is room again.

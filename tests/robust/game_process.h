@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The real game as a separate process, driven headless through a pipe: the robustness tests kill
 // it, starve it of disk and take its folder's write access away, which no in-process test can do.
 #include <nlohmann/json.hpp>

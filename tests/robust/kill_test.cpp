@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress survives the game being killed at any moment. The game is given a stream of progress
 // writes, one frame each (level completions paying cash and stars, stairs levels, bus purchases
 // and upgrades), and is killed with SIGKILL at random points of it: while it starts, between

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Mounts of this test process alone, for faults of the file system itself: a small tmpfs that
 // fills up (a full disk) and a folder mounted read-only. The process moves into a user and mount
 // namespace of its own, so neither root nor any change to the machine's mounts is needed, and the

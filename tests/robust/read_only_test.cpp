@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A data folder that cannot be written (mounted read-only, as a locked card or a full-system
 // snapshot would be): the game starts with the saved progress, tells the player on screen that
 // this run's progress can't be saved, plays on, and leaves the saved file as it was.

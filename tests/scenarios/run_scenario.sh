@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs one driver scenario with a fresh data directory and checks its exit code: 0 unless the
 # script says otherwise with a line "# exit: N". On a mismatch the replies are shown.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "EnvSelection" scene: a difficulty first (Hard after one video), then an environment card
 // (open, or opened by videos, or by progress once another video is watched).
 #include "selection_fixture.h"

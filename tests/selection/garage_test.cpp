@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The garage: paging and its wrap, buying at the price, upgrades and their bars, try-for-free,
 // leaving by mode, and the free-cash buttons (one video pays 1000 once).
 #include "selection_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The level-selection screen: numbering of both modes, the strip's marks, stars and scroll, the
 // locked dialog, the video unlock of the next level, and the levels still to come.
 #include "selection_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mode-selection screen: the stairs mode opens for cash, for videos or by progress; choosing a
 // mode hands it on; one video pays once.
 #include "selection_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four selection screens in a window: a driver run under a virtual display takes pictures of
 // each screen (and of every bus in the garage), and each picture shows what a player expects in
 // its known places and colours.

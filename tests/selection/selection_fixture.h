@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests on the real selection scenes: every type registered as the app does it, the game's build
 // list, the start-up scene (progress store, advert facade and managers) and then the screen under
 // test, stepped by whole frames of 1/60 s. The simulated advert networks answer quickly and play

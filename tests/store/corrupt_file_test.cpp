@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A damaged store file never stops the game: it is set aside under a ".corrupt-" name, the log
 // says so, and a fresh store starts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A game killed in the middle of a stream of frames keeps every frame it committed, whole.
 #include <gtest/gtest.h>
 

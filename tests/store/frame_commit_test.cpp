@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The writes of a frame reach the file together at the frame's end, and only then.
 #include <gtest/gtest.h>
 

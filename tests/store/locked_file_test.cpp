@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A store file held by another copy of the game is not damaged: it is left alone, and the store
 // waits for it rather than stalling frames.
 #include <gtest/gtest.h>

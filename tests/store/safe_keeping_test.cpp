@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The player's progress survives what happens to its file: a folder that cannot be written still
 // gives back the progress (and says that nothing new is saved), and a damaged file gives way to
 // the last good copy that a well-ended run left behind.

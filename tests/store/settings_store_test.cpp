@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Values, types and keys of the settings store: what the game reads back in this run and the next.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Shared set-up for the settings store tests: a private folder per test, the process-wide store
 // reset before and after, a quiet log, and a way to look at the file with a connection of its own.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """The game's folders depend on each other without a cycle, and the runtime on none of them.
 
 A folder depends on another when one of its files includes a header of the other. Usage:

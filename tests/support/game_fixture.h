@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What the tests that run the game's own scenes share: every type and link registered as the app
 // does it, and a clean world between tests.
 namespace bd::test {

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Checks on screenshots: regions of a picture (window pixels, which are reference units at
 // 1280x720), their pixel counts and mean colours, and where the tests write their PNGs.
 #include "platform/render/image.h"

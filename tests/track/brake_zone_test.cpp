@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The brake zone of the test track (z 210 to 330) with the bus's maximum speed at 90 km/h.
 #include "track_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checkpoints, the finish line, the fail zone and the general triggers of the test track.
 #include "track_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damage from the wall, crashes, props knocked loose, blasts and effects on the test track.
 #include "track_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Jump ramps and moving platforms on the test track.
 #include "track_fixture.h"
 

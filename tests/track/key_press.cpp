@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "key_press.h"
 
 #include "platform/input/input_state.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Keys the track objects read, pressed by tests (apart from the UI headers, whose layout
 // constants clash with the input layer's).
 #include <string_view>

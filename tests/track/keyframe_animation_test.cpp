@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyed animation that moves platforms: sampling of the keys and playing in game time.
 #include "platform/animation/keyframe_animation.h"
 #include "platform/core/log.h"

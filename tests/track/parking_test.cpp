@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parking bays of the test track: heading 10° at (0, 680), heading 180° at (-14, 680).
 #include "track_fixture.h"
 

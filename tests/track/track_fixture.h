@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Tests on the test track (scenes/test_track.json): one of each track object on a straight road
 // along +z, a gameplay controller with its panels, and the real bus on the real physics. Every
 // test loads the track fresh, presses the start control and then drives the bus with pedal and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keyboard and gamepad focus: which controls it reaches, where arrows and Tab take it, what Enter
 // and Escape press, and the frame drawn around it.
 #include "../core/core_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The audio model's backend on the output device, without a sound device (the device tracks what
 // would be heard): voices, the engine voice and its pitch, one-shots and freeing finished voices.
 #include "window_fixture.h"

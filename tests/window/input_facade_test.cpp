@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The game-facing Input facade fed from the SDL backend's state, and its edges.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mesh and material mapping from the render model to the renderer, without a GL context.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The on-screen driving controls and the UI's pointers through the game input: pedals and
 // steering buttons held by several pointers at once, the steering wheel, tilt and its calibration,
 // keyboard and gamepad, and the pointer bridge's presses, drags and releases.

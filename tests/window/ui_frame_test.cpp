@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the scene renderer reads from a loaded scene: camera, light, sky, meshes and the UI in
 // draw order, without a GL context.
 #include "window_fixture.h"

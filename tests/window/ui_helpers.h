@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Changes to UI objects for the screenshot tests, kept in a source file of their own: the UI
 // model's header and the renderer's cannot share one.
 #include <memory>

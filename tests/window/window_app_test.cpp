@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The app in a window: the driver's screenshot command in headless runs (refused without a
 // renderer, drawn into a hidden window with BUSDRIVE_RENDER=1) and the game itself started in a
 // window that writes a screenshot and quits, or says there is no display. Runs under xvfb-run.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A clean runtime with the render and UI models registered, and scenes loaded from JSON text.
 #include "../core/core_fixture.h"
 

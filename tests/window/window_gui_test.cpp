@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real frames of a scene file through the scene renderer, under a virtual X display with software
 // GL: the screenshot shows each part of the test scene in its place and colour, and the mapping's
 // live parts (pictures set by code, the sky's turn, the menu blur, a look that is missing) show.

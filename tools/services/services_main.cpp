@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // busdrive-services --root DIR [--port N]
 // Serves DIR on 127.0.0.1 (a free port unless N is given), prints "listening on http://127.0.0.1:P"
 // as its first line, and stops when its standard input ends or reads "quit", on SIGTERM or SIGINT,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The services server: serves one folder over HTTP on 127.0.0.1 to the game.
 //   GET  /remote_config.json, pictures, archives, any file  — the folder's files (nothing outside it)
 //   GET  /push/poll?token=T&after=N&topics=A,B             — push messages for this device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/ad_network_settings.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // How the simulated advert networks behave, steered by the tests and the headless driver:
 // whether loads fill, how long a load takes, how long a shown advert counts down, in which order
 // a finished rewarded video reports its rewarded and closed events, and the offset of the local

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The simulated advert networks the game's advert managers run on: an ad-mediation network
 // (interstitials, rewarded videos, a bottom banner) and an app-open network (app-open adverts,
 // the top banner, app-state changes). Nothing is fetched: loads answer after a set latency and

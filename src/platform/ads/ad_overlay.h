@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What a shown advert looks like: UI model objects made at run time and kept across scene loads.
 // A full-screen advert is a panel on a canvas above every other: a house promotion of the game
 // (advert_art.h), a small tag with its title, a countdown and a close control; one is on screen

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The small records the simulated advert networks hand to the game: errors, the rewarded
 // placement, paid values, banner sizes and positions. The game only turns errors and placements
 // into text for its log lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/ad_scheduler.h"
 
 #include "platform/ads/ad_overlay.h"

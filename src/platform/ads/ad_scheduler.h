@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The clock and the delivery threads of the simulated advert networks. Loads and countdowns are
 // measured in seconds of real time as the runtime counts it (whole frames in headless runs, so a
 // run repeats exactly). A hidden host object that survives scene loads ticks them every frame;

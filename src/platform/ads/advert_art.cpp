@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/advert_art.h"
 
 #include "platform/core/scene_object.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What the simulated networks' adverts show: house promotions of Busdrive itself, drawn from UI
 // shapes (rectangles and discs), colours and text: a sky, hills and a road with one of the game's
 // buses on it, the game's name and one line about its buses, levels or modes. Nothing of it takes

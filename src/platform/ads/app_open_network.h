@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The simulated app-open advert network: app-open adverts, adaptive banners and the app-state
 // notifier. Like the real one, it reports on a thread other than the main thread (load answers,
 // advert and banner events, app-state changes); whoever listens carries the work that touches

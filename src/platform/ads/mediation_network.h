@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The simulated ad-mediation network: interstitials, rewarded videos and a bottom banner, with the
 // operations and events the game's mediation manager uses. Everything runs and reports on the
 // main thread. Loads answer after the configured latency and fill as configured (a rewarded video

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Keyed animation of an object's local position (and, when asked, its rotation) over game time:
 // moving platforms, swinging barriers, lifts. The keys are poses at seconds from the start of a
 // cycle; between keys the pose is blended linearly (rotations along the shorter arc). The cycle

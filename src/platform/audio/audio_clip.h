@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A sound as 16-bit mono PCM in memory, with its sample rate and whether it is made to loop.
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Sound output over SDL2_mixer: voices (one per audio source) that play a clip at a volume, once
 // or looping; fire-and-forget one-shots; and the engine voice whose pitch follows the revs.
 // Without a sound device (as on a build server) open() returns false with one log line and every

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's clips by name, synthesised the first time each is asked for and kept for the run.
 // A tune takes tens of milliseconds to make, so the game may have them made on a worker thread
 // ahead of need: a clip asked for while the worker makes it waits for it rather than being made

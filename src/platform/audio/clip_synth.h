@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's sounds, synthesised as PCM from short note lists and noise (nothing is shipped or
 // downloaded). Each clip's length is fixed by its definition, so it is known without synthesis.
 #include <cstdint>

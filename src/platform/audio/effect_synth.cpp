@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sound effects and the engine hum.
 #include <algorithm>
 #include <cmath>

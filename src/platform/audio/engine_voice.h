@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The engine sound: a looping clip read at a speed that follows the revs, so the hum's pitch
 // rises and falls with them. Pure (no device); the audio device runs it on its mixing thread.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four tunes. Each is four bars in its own key and tempo: the menu's easy G major, the drive's
 // pushing A minor, the complete screen's C major fanfare and the fail screen's slow D minor.
 #include "platform/audio/music_score.h"

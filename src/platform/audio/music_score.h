@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's four tunes as scores: a tempo, a chord for every bar, a lead melody over it, a bass
 // line and a drum pattern, each tune in its own key, tempo and lead sound. music_synth.cpp plays
 // them into PCM; a tune's loop is a whole number of bars, so it repeats in time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plays a score (music_score.h) into a clip: the chord of each bar held by a soft pad, the bass
 // line on the chord's root, the lead melody in the tune's own sound, and kick, snare and hi-hat
 // from the drum patterns. The clip is a loop: notes ringing past its end sound on at its start.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Action lists are scene data: an ordered list of (target object, behaviour type, operation,
 // arguments) that designers set on objects (a finish line's actions, a button's click, a
 // countdown's completion). The code only runs them.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Named assets shared by every scene (materials, textures, cubemaps, clips). A platform layer may
 // give a kind a factory that makes an asset the first time its name is asked for (generated skies,
 // synthesised sounds). An asset type has a `name` member and a `kAssetKind` label.

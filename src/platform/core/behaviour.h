@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Behaviours: the game's code attached to scene objects. The runtime calls their hooks:
 //   onCreate       once, the first time the object is active in the hierarchy (even if disabled)
 //   onActivate     each time the behaviour becomes enabled and active in the hierarchy

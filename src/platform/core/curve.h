@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Easing curves set in scene data: keys of (time, value, in-tangent, out-tangent), evaluated with
 // cubic Hermite segments and held flat outside the first and last key.
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Events with lists of handlers. A handler is bound to an owner object: subscribing twice runs it
 // twice, unsubscribing removes one matching subscription (same method, same owner), firing runs the
 // list as it stood when it fired, and a handler whose owner is gone is skipped and dropped.

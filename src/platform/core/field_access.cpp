@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Navigation of live values for the driver's get/set: fields, records, list entries, references
 // to objects and behaviours, and the built-in properties of objects (active, position, ...).
 #include "platform/core/registry.h"

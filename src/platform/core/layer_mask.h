@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A set of layers (0..31) as a bit mask; scene files give it as a number or a list of layers.
 #include <cstdint>
 

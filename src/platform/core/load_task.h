@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Work that may stop part-way and carry on in a later frame, on the same thread. The scene
 // loader's builder is written as plain recursive functions that return a LoadTask and await one
 // another; where a slice of the work is spent, the innermost of them pauses, which suspends every

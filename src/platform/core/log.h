@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The one logging facade of the game and the runtime. Lines go to stderr and to a log file in the
 // data directory (spdlog underneath), and the last kMemoryLines lines of the run are kept in memory
 // so the headless driver and the tests can look for them (a long run keeps its memory bounded; the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Services that finish on worker threads post the steps that touch scene objects here; the runtime
 // runs them on the main thread before the next frame.
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Vectors, rotations and colours of the runtime. Angles in the game's data are degrees; rotations are
 // quaternions built in the order yaw (Y), then pitch (X), then roll (Z), so that Euler angles read
 // and written by game code match what a designer types into a scene file.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The base of everything the scene holds (scene objects and behaviours) and the weak reference that
 // game code keeps to them: a destroyed object reads as empty, never as a dangling pointer.
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The type registry. Every behaviour and plain record type registers its name, its fields (for
 // scene files and the driver's get/set) and its operations (for action lists and the driver's call)
 // once, in a static describe() next to the class:

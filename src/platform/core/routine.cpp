@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/core/routine.h"
 
 #include "platform/core/log.h"

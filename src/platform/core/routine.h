@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Routines are coroutines owned by a behaviour:
 //   co_await waitSeconds(s);      // seconds of game time (stands still at time scale 0)
 //   co_await waitRealSeconds(s);  // seconds of real time

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The frame loop and the bookkeeping behind the lifecycle hooks. One frame:
 //   main-thread queue → input → first-frame starts → physics steps (fixed 0.02 s of game time,
 //   accumulated from the scaled frame time; contacts and triggers reported after each step) →

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Scenes and the build list. The game holds one scene at a time plus the set of objects that survive
 // loads. A load by index or name replaces the current scene at the end of the frame; an
 // asynchronous load reports progress 0..1 over the following frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/core/scene_loader.h"
 
 #include "platform/core/load_task.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Reads scene files. A file is JSON (with // and /* */ comments allowed) holding an object:
 //   { "settings": {...}, "<section>": {...}, "objects": [ <object>, ... ] }
 // Sections ("materials", ...) are read before the objects, so objects may use what they define.

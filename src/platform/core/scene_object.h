@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Scene objects: a name, a tag, a layer, an active flag, a transform, an ordered list of behaviours
 // and ordered children. An object is active in the hierarchy when it and all its parents are active
 // and its scene is loaded.

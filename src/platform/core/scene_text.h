@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The text side of scene files: reading a file with a size limit, parsing JSON that may carry
 // // and /* */ comments, and finding the line of a value from its JSON path for error messages.
 // Messages name the file and a line, and never quote the text itself: a file that is not a scene

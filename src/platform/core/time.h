@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Frame time of the running game. Game time is real time scaled by the time scale; physics runs in
 // fixed steps of game time. In headless runs every frame lasts exactly the fixed frame length, so a
 // run is the same every time.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Position, rotation and scale of a scene object, relative to its parent. The parent/child tree is
 // owned by the scene objects; a transform only reads it.
 #include "platform/core/math.h"

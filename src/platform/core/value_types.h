@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Value types: how each kind of field is read from a scene file, written for the driver and
 // navigated into ("GameThings.5.Time"). A value type is chosen from the field's C++ type:
 //   int, float, bool, std::string, Vec2, Vec3, Color, registered enums, LayerMask,

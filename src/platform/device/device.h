@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Facts about the machine the game runs on and the few things it asks of it: total memory,
 // network reachability, the package identifier, the data directory, opening links, quitting,
 // the low-memory notification, the screen resolution and the local date. Each fact can be

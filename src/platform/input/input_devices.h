@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The live side of input: opens game controllers as they are plugged in and the accelerometer when
 // the device has one, and pumps SDL's event queue into an InputState once a frame.
 #include <cstdint>

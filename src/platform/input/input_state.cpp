@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/input/input_state.h"
 
 #include <SDL2/SDL.h>

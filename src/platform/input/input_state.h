@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What the player did this frame, from SDL events: keys held and their edges, the pointer axes,
 // pointers (the mouse and every touching finger) in 1280x720 reference coordinates, the first game
 // controller, the tilt, and the app's focus, minimise and close requests. Feeding events is pure

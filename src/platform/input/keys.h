@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The keys and gamepad buttons the game reads, with their names (scene files and the driver name
 // keys this way). Free of SDL, so both the input backend and the headless game side name keys the
 // same way.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Gamepad rumble. The game asks for a rumble of a strength (0..1) and a length; the window's input
 // devices play it on the gamepads (SDL's rumble, both motors). Without a device (headless runs, no
 // gamepad) a request is only counted, so tests and the driver can see what was asked for.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Unpacking a downloaded zip archive (libzip) into one folder, as a whole or not at all. Outside
 // input is held to these rules, checked from the central directory before anything is written:
 //   - flat file names only: no folder part, no "." or "..", no absolute path, no control byte;

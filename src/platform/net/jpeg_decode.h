@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // JPEG pictures through libjpeg-turbo, a decoder that is kept up to date and fuzzed for hostile
 // input; the small decoder behind PNG pictures misreads hostile JPEGs (tables written past their
 // end, codes read far outside them). Internal to platform/net: decodePicture() checks the header

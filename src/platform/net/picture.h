@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Decoding downloaded pictures. Only PNG and JPEG are read: the format and the dimensions are taken
 // from the header first, and anything else, anything too big, a PNG whose compressed data would
 // unpack to more than its dimensions allow or whose chunks claim more bytes than it holds, and a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A picture fetched and decoded off the main thread: the bytes come through the web client, the
 // decoding through decodePicture on the same worker, and both results complete together on the
 // main thread.

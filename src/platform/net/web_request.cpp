@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/net/web_request.h"
 
 #include "platform/core/main_thread.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Web requests for bytes and pictures over HTTP and HTTPS (libcurl), with size and time limits.
 // Transfers run on a few worker threads owned by the client; the result is published on the main
 // thread through its queue, so a routine waits for it with co_await waitFor(...) and a scene object

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The worker threads of the net folder (the same ones that carry web requests), for the blocking
 // file work that goes with a download (unpacking an archive). A job never touches scene objects:
 // it posts its result to the main thread.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Notices: a short line over everything on screen for a few seconds of real time, for what the
 // player must know when the game starts (their progress cannot be saved, or damaged progress was
 // set aside) or when saving stops and starts again during a run (a full disk). A notice lives in a canvas of its own that survives scene loads, drawn above every

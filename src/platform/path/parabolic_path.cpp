@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building and evaluating the piecewise-parabolic flight path.
 #include "platform/path/parabolic_path.h"
 

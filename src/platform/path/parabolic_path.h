@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Flight arcs for the parabolic path follower: a smooth curve through an ordered list of points,
 // flown at a constant travel speed. Pure math; the follower behaviour that moves the bus along it
 // lives with the runtime's behaviours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turning body descriptions into Bullet shapes, masses and flags.
 #include <cmath>
 #include <string>

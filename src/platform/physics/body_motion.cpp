@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Poses, velocities, mass properties, drag and forces of single bodies.
 #include <algorithm>
 #include <cmath>

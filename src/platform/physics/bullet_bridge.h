@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Access to the Bullet objects behind a bd::phys::World for the other engine-level components built
 // on Bullet (the raycast vehicle). Game code and behaviours use physics_world.h only.
 #include <btBulletDynamicsCommon.h>

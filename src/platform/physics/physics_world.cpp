@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The world's life, its bodies' membership in the Bullet world, and the fixed step.
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The physics layer of the runtime: a fixed-step rigid-body world over Bullet with compound
 // colliders, triggers, a 32x32 layer collision matrix, per-step trigger and contact reports, ray
 // casts, sphere overlaps, drag and explosion forces. It knows nothing of scene objects: the runtime's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ray casts against bodies. Bullet's own convex ray test iterates towards the surface and loses
 // centimetres to metres on large boxes (a level's ground is one box hundreds of metres wide), so
 // boxes, spheres and capsules are intersected exactly here; meshes use Bullet's triangle test.

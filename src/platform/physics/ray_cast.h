@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Ray casts against the world's bodies (inside of bd::phys::World).
 #include "platform/physics/world_impl.h"
 

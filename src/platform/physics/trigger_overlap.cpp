@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The overlap test of trigger pairs and the collision algorithm that runs it.
 #include "platform/physics/trigger_overlap.h"
 

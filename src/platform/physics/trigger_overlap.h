@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Triggers only need to know whether two bodies overlap, never where or how deeply, so a pair with a
 // trigger in it gets its own narrow test here instead of Bullet's contact generation: a distance
 // test between convex pieces that stops at the first piece found touching. Bullet's own path runs

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The world's collision dispatcher: Bullet's, with two additions. Pairs with a trigger in them get
 // the overlap test of trigger_overlap.h instead of contact generation, and every manifold made or
 // dropped is counted, so the reports know when the set of touching pairs may have changed and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Inside of bd::phys::World, shared by its source files and by bullet_bridge.h. Not for the game.
 #include <array>
 #include <memory>

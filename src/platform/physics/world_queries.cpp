@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ray casts and sphere overlaps, and the bridge for Bullet-level components.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-step trigger and contact reports: which pairs touch now, compared with the last step.
 #include <algorithm>
 

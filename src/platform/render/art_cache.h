@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Generated art kept on disk between runs: a sky takes tens to hundreds of milliseconds to paint
 // and a surface texture about ten, but reads back from a file in about one. Each file holds one
 // picture (or the six faces of a sky) as raw RGBA rows after a header naming what it is and the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Camera matrices for the game's world (x right, y up, z forward): a camera with the identity
 // rotation looks along +z with +x to its right. Projection depth is the GPU's -1..1 range.
 #include <glm/gtc/quaternion.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Batching: copies of a mesh that look alike are drawn in one instanced call, each copy's matrices
 // read from the instance buffer. Levels repeat a few meshes many times (barriers, cones, steps,
 // trees, buildings), and on a software GL driver the cost of a call (uniforms, material, state)

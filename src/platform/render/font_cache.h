@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Text set into pictures with SDL2_ttf, for the UI. Fonts are opened once per size and weight. A
 // font file that cannot be opened is reported once (one log line) and its text is skipped.
 #include <glm/vec2.hpp>

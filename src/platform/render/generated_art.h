@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's surface textures and skies, made as data at load time so no picture is shipped or
 // downloaded. Every name always gives the same picture.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cubemap skies, each a function of the world direction (y up) painted onto the six faces.
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Surface textures: all tile seamlessly, 256 x 256 pixels unless noted.
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>

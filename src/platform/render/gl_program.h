@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A linked GLSL program with its uniform locations looked up once by name (internal to the
 // renderer; needs a current GL context).
 #include <epoxy/gl.h>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Plain RGBA8 pictures in memory: generated textures and skies, text, screenshots. Rows run from
 // the top of the picture down; four bytes a pixel.
 #include <glm/vec3.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The 1280x720 reference layout fitted into a window of any size, keeping its aspect: the game view
 // is scaled uniformly and centred, with black bars on the sides (pillarbox) or top and bottom
 // (letterbox). Coordinates are top-left origin, y down, in window pixels or reference units.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What a mesh is drawn with: a named shader and its named properties, handed to the renderer with
 // every draw. Property names follow the shaders' own names ("_Color", "_MainTex", "_EmissionColor",
 // "_Rotation", ...); a property a shader does not know is ignored, and a property a material leaves

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Meshes made by code: the primitive shapes the levels are built from, and meshes from plain data.
 // Sizes are metres. The world is x right, y up, z forward; every shape is centred on its origin
 // unless its comment says otherwise. Triangles wind so that (b - a) x (c - a) points out of the

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Deterministic hash noise for the generated textures and skies: the same input always gives the
 // same picture, on every machine.
 #include <glm/vec2.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The drawing backend of the game: the window and its OpenGL context, the renderer with its named
 // looks, meshes made by code, generated textures and skies, UI drawing in the 1280x720 reference
 // layout and screenshots. It knows nothing of scene objects: each frame the runtime hands it a

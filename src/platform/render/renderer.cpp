@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Renderer set-up, resources and read-back.
 #include <SDL2/SDL_video.h>
 #include <glm/geometric.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The GL renderer: resources uploaded once (meshes, textures, cubemaps) and a list of draws handed
 // in every frame between beginFrame and endFrame. The 3-D view and the UI share the game view, the
 // 1280x720 reference layout fitted into the window with bars (see letterbox.h). UI coordinates are

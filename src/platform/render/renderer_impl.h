@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The renderer's GL state, shared by its source files (renderer.cpp: resources and read-back,
 // renderer_scene.cpp: the 3-D passes, renderer_ui.cpp: the UI pass). Internal.
 #include <epoxy/gl.h>

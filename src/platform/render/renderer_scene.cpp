@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame: the shadow pass, meshes (opaque, then blended far to near), the sky, then the UI.
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UI pass: rects, filled images and text batched by texture, drawn in the order given; a blur
 // copies what has been drawn so far and reads it back blurred. Texts and plain rects all read the
 // UI page, so runs of them share one draw.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The named looks a material can ask for, as GLSL sources with their properties and defaults.
 // Material properties map onto shader uniforms of the same name; a keyword K switches the uniform
 // int "KW" + K (so "_EMISSION" sets KW_EMISSION).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GLSL of the mesh looks. Lighting is one directional light with a shadow map, an ambient term and
 // linear fog that ends at the camera's far clip distance.
 #include "platform/render/shader_library.h"

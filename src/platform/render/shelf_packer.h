@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Places rectangles in a square page row by row ("shelves"): each shelf is as tall as the first
 // rectangle put on it, and a rectangle goes on the first shelf it fits. Nothing is freed one by
 // one; when the page is full the owner starts it afresh with reset(). Pure maths, no GL.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The generated textures and skies by name, made and uploaded the first time a name is asked for.
 // An unknown name is reported once and gives the "none" handle (drawn plain white).
 #include <map>

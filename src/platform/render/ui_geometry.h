@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Geometry of filled UI images (progress bars, countdown circles) in a rectangle's own unit square:
 // (0, 0) is the rectangle's top-left corner and (1, 1) its bottom-right corner, y down. The renderer
 // maps the triangles onto the rectangle and onto the image's texture coordinates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/render/window.h"
 
 #include <SDL2/SDL.h>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), resizable, vsync on,
 // F11 toggles full screen. Also the frame pacer that measures real frame time.
 #include <cstdint>

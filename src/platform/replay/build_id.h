@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The identity of this build of the game, written into every ghost file: a run recorded by
 // another build (other levels, other handling) is never played back. The app names the build
 // as `busdrive --version` does (the version and the commit); until it does, the version alone.

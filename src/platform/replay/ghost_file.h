@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The ghost file: one run of a level on one difficulty as the bus's pose, sampled at a fixed
 // interval of level time, so that a later run can show it as a translucent bus. The file is
 // small and is checked whole before anything in it is used: a file of another build, of another

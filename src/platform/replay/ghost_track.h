@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Recording a run and playing it back. GhostSampler turns the bus's pose of every frame into
 // samples at a fixed interval of level time (each one blended between the two frames around it,
 // so the samples do not depend on the frame rate). GhostTrack gives the pose at any moment of a

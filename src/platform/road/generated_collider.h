@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A static collider of triangles made by code (a road stretch, its barriers, merged scenery), in its
 // object's own space. Set by code only; a scene file cannot give it triangles.
 #include "platform/physics/components/physics_components.h"

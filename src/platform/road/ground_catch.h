@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The catch sheet over a road's ground: an invisible surface a little above the ground everywhere
 // except along the road, so a bus that leaves the road (over a barrier, off an edge, past an end,
 // off a jump to the side) meets it wherever it comes to rest on the ground, and a bus on the road

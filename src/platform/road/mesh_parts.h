@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A mesh put together from parts (quads, boxes, cylinders, cones, spheres) placed anywhere, for the
 // road's stretches and the scenery merged around it: many parts, one mesh, one draw. Faces wind so
 // that (b - a) x (c - a) points out of the surface, as the renderer's own shapes do.

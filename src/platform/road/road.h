@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The road builder: level tracks written as lists of pieces (straights, curves, ramps with their
 // jumps, gaps, lifts, and markers for checkpoints, props, zones, barrier runs and the parking bay)
 // that lay out a centre line and build, when the level is first shown, their own surface, kerbs,

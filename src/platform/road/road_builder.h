@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The Road behaviour: a level's track written as a list of pieces (see road_plan.h) that builds
 // itself the first time its level is shown, so only the level played pays for its geometry. It
 // lays the centre line out from its own object's place and heading and makes, as children of its

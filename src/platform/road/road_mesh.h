@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The road's own geometry from its laid-out centre line, one set of meshes per stretch of road
 // (a stretch ends at a jump's lip, a gap or a lift): the driving surface, the jump ramps, the sides
 // and underside, kerbs painted on the curves, barrier runs, walls across the road's two ends and

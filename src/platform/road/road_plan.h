@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A road as a level designer writes it: a list of pieces (straights, curves, ramps with their jumps,
 // gaps, lifts) with markers between them (checkpoints, objects placed beside the road, zones laid
 // over a length of it, barrier runs switched on and off, the parking bay), and the centre line laid

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The autopilot's route along a laid-out road: a point every few metres of surface with the speed
 // to hold there. Speeds come from the road itself (the cruise speed on straights, what the grip
 // allows round each curve, a run-up fast enough for every jump, a crawl onto each lift) and from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/road/road_scenery.h"
 
 #include "platform/road/road_mesh.h"

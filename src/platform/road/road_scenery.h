@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Scenery grown around a laid-out road, merged into one mesh per material and per stretch of a few
 // hundred metres of road (so a level's dressing costs a handful of draws, and what is out of view
 // or far from the shadows is left out): buildings with rows of windows, trees, street lamps with

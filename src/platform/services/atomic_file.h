@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Writing a small file so that a crash or power loss leaves either the old or the new contents:
 // a temporary file beside it, flushed, renamed over it, and the folder flushed.
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Crash reports. Handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT write a report (the
 // signal, a stack trace, the game's version, the scene being played) into <data>/crashes/ using
 // only async-signal-safe calls, on their own stack so that a stack overflow is reported too, and

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The push-message service. A desktop has no push service of its own, so messages come from the
 // services server (polled once a second of the runtime's real time while a server is set: the
 // request runs on a net worker, its answer is read on the main thread) and from the driver; each

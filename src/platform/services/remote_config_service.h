@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The remote configuration service. The game registers in-app defaults, asks for a fetch (with a
 // cache expiration), activates what was fetched and reads values by key; each value has a string,
 // a boolean and a double view. The activated values are kept on disk (remote_config.json in the

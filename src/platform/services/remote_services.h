@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The remote services of the platform: the services server's address, the remote configuration
 // service, push messages, crash reports and the services' app with the analytics switch.
 #include "platform/services/crash_reporter.h"

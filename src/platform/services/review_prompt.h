@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The in-app review prompt: a small platform dialog asking the player to rate the game. "Rate"
 // opens the configured store link, "Not now" closes it. The game only asks it to show; the dialog
 // is built from UI model objects the first time it is shown.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The task a platform service hands back for an asynchronous operation. It completes on the main
 // thread (services post their completion there), as completed, faulted or cancelled, and then runs
 // the continuations attached with then(), in order. A routine may also co_await waitFor(task).

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Where the services server is (remote configuration, campaign pictures, the promotion archive,
 // push messages, crash reports). In order: an address set for this run (the driver's
 // `remote serve`), the environment variable BUSDRIVE_SERVICES, the setting "ServicesServer".

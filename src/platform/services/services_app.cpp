@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/services/services_app.h"
 
 #include "platform/core/main_thread.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The remote services' app, which the remote configuration, push messages and crash reporting hang
 // off, and the analytics switch. The dependency check always finds the services available here (it
 // completes at the next frame with status 0); obtaining the default app the first time starts crash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/services/services_server_process.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Runs the services server program (busdrive-services) as a child process over a folder, for the
 // driver's `remote serve` and for tests. The child listens on 127.0.0.1 on a port it picks and
 // says its address; it stops when stop() closes its input, or by itself when this process dies.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The persistent settings store: the player's progress and settings as typed values (ints, floats,
 // strings) under string keys, kept in a SQLite file in the data directory. Reads come from memory;
 // the writes of one frame reach the file together in one transaction at the frame's end, so a

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The SQLite side of the settings store: one file, one table, statements prepared once. Knows
 // nothing of frames or of the in-memory copy's rules; it opens and checks a file, reads every row,
 // writes a batch in one transaction and sets a damaged file aside. Internal to platform/store.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The UI model: canvases, rectangles anchored in a 1280x720 reference layout, texts, images
 // (sprite, colour, fill amount, fill method, material), raw images, buttons, sliders, toggles and
 // animators. Coordinates are reference pixels with the origin at the top-left, y growing down.

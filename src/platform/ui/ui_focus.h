@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Keyboard and gamepad focus over the UI, the same for every scene without code of its own:
 //   - the arrows (or the d-pad) move a visible focus to the nearest control that way; Tab and
 //     Shift+Tab go through the controls in reading order, round and round;

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // How a bus's three garage bars become its handling, so that a longer bar is measurably more of
 // what it says. A bar is a percentage of a full bar (the garage's speed, power and charge
 // capacity, with the points an upgrade adds). The mapping:

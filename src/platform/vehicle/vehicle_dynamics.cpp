@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The raycast vehicle on a World chassis: wheel rays, pedal rules, steering and read-outs.
 #include "platform/vehicle/vehicle_dynamics.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Bus dynamics: a raycast-suspension vehicle (Bullet's raycast vehicle) on a dynamic chassis body of
 // a bd::phys::World. It turns pedal and steering inputs into wheel forces each physics step and reads
 // back what the vehicle controller, its cameras and its sounds need: speed, wheel poses and contacts,

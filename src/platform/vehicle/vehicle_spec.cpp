@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bus preset.
 #include "platform/vehicle/vehicle_spec.h"
 

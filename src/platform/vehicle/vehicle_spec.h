@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The description of a raycast vehicle as data: chassis, wheels, engine, brakes and steering. Scene
 // files fill these records; busPreset() is a 12 m, 10 t city bus tuned for the game's levels.
 #include <vector>

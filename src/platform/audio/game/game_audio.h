@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The sound of the game: the audio model's backend on the output device. Each audio source's
 // voice plays its clip (synthesised by name by the clip library) at its volume, once or looping;
 // one-shots play on their own; the engine clip goes to the device's engine voice, whose hum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/audio/model/audio_model.h"
 
 #include "platform/core/runtime.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The audio model: clips as named assets, and audio sources that play them with a volume, a loop
 // flag and one-shots. The model keeps the playing state itself (a clip plays for its length in real
 // time unless it loops), so headless runs see the same state as a run with sound; a backend, when

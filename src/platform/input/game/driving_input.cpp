@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/input/game/driving_input.h"
 #include "platform/input/game/key_bindings.h"
 

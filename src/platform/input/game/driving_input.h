@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The player's driving input for the vehicle controller, from every source at once:
 //   keyboard   the player's key bindings (key_bindings.h; by default arrows or WASD: up = gas,
 //              down = brake, left/right = steer, Space = handbrake);

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's side of player input. `Input` is what behaviours read (keys and their edges, the
 // pointer axes); the pointer bridge hands presses, drags and releases to the UI model; the driving
 // input turns keyboard, gamepad and the on-screen controls (pedals and steering buttons, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Input facade: the frame the window loop fed, read by behaviours.
 #include "platform/input/game/game_input.h"
 #include "platform/input/game/menu_keys.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // One frame of player input as plain data: keys held and their edges, the pointer axes, the
 // pointers (the mouse and every finger) in 1280x720 reference units, the first gamepad and the
 // tilt. Filled from the input backend by the window loop; empty in headless runs. Independent of

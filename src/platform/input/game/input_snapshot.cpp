@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input backend's state as a plain frame (the one place that sees both).
 #include "platform/input/game/game_input.h"
 #include "platform/input/input_state.h"

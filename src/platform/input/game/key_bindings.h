@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The keyboard keys that drive the bus: two keys for each driving action, which the player may
 // change on the settings panel. The driving input reads them every frame; the settings store
 // keeps them as key names under "KeyBinding.<action>.<slot>" ("KeyBinding.Gas.0" = "UpArrow"),

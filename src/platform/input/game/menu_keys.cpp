@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/input/game/menu_keys.h"
 
 #include "platform/ui/ui.h"

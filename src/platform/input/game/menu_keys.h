@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The keys and pad buttons that work the UI's focus (platform/ui/ui_focus.h): the arrows and the
 // d-pad move it, Tab and Shift+Tab go round, Enter and A press, Escape and B press the screen's
 // Back; any other key presses the button that names it as its shortcut. A screen may instead

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/input/game/pointer_bridge.h"
 
 #include "platform/ui/ui.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Hands the frame's pointers to the UI model: a press goes down where it began, a drag moves,
 // a release comes up where the pointer is (so a button clicks only when released inside it).
 // Each pointer keeps its own id, so a held pedal and a steering button work together.

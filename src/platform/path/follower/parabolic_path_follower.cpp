@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/path/follower/parabolic_path_follower.h"
 
 #include "platform/core/scene_object.h"

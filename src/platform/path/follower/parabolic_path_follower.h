@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The parabolic path follower: flies a target (the bus) along smooth parabolic arcs through the
 // children of its points root, in name order, at a travel speed, with a speed curve that maps the
 // fraction of the flight elapsed to the fraction of the path covered. While the game reports a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Collider and rigid-body behaviours: their shapes and the properties they hand to the world.
 #include "platform/physics/components/physics_components.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Colliders and rigid bodies as behaviours on scene objects, over the physics world. Solid
 // colliders on an object with a rigid body, or below it, form that body's compound shape; every
 // other collider (and every trigger) is a body of its own that follows its object. After each fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keeps the physics world in step with the scene: builds bodies for colliders and rigid bodies,
 // moves them with their objects, writes dynamic bodies back, and reports triggers and contacts to
 // the behaviours of both objects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a binary glTF into a ModelAsset. tinygltf parses the container and the JSON; everything it
 // hands over (indices, accessors, buffer ranges, images) is checked here before it is read.
 #include "platform/render/model/model_asset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model's queries and the library of models read once.
 #include "platform/render/model/model_asset.h"
 

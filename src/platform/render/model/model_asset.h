@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Models made in a modelling tool: a binary glTF 2.0 file (.glb) read into a tree of named nodes,
 // each carrying triangle meshes with one material apiece. The file's materials become the render
 // model's materials (the "Standard" look: base colour and base-colour texture, emissive colour for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/render/model/model_renderer.h"
 
 #include "platform/core/scene_loader.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Draws a model read from a .glb file at its object's transform: the whole model, or one named
 // node of it. In a scene file the part is written as the file, relative to the scene file that
 // names it, optionally followed by '#' and a node:

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The render model: what the game edits and the renderer draws. Materials (a shader looked up by
 // name, colour, textures, float and colour properties by name, keywords), textures and cubemaps as
 // named assets, mesh renderers, cameras, lights and the scene's sky; models read from .glb files

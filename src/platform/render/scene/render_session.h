@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // A window with its renderer and scene renderer, made and torn down in the right order (the GL
 // objects go while the window's context still exists). The window loop uses one; a headless run
 // that is asked for a screenshot opens a hidden one.

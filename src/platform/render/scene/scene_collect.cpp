@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 3-D part of a frame, read from the render model: camera, light, sky, fog and meshes.
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"

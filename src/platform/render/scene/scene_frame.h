@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // What one frame shows, read from the render model and the UI model: the camera, the light, the
 // sky and fog, every mesh to draw and the UI back to front. Plain data, so it can be checked
 // without a GL context. This header stays clear of the renderer's and the UI model's own headers

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // How the render model's values become the renderer's: a mesh renderer's kind and size become a
 // mesh built by code, a material becomes the parameters of a draw (shader by name, colour times
 // tint, textures, floats, colours, keywords), and a UI item becomes a rect, a text or a blur.

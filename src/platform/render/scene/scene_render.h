@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The game's scenes on screen: each frame the render model (meshes, materials, the camera, the
 // light, the sky) and the UI model (canvases of images, texts, blurs) are read into a plain frame
 // description and drawn with the Renderer; a session holds the window, renderer and scene renderer

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // Draws the loaded scenes with the Renderer each frame: the current camera, the first active light,
 // the sky and fog, every enabled mesh renderer of an active object, then the UI back to front.
 // Meshes are built once per kind and size (a mesh given as data, made by code or read from a model,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The model's textures on the GPU: generated art and skies by name (made once by the libraries),
 // and pictures set by code (a downloaded picture) uploaded from their pixels and uploaded again
 // whenever their revision changes. Uploads of pictures nobody holds any more are released.

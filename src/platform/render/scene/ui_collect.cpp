@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UI part of a frame, read from the UI model's draw list (back to front).
 #include "platform/core/scene_object.h"
 #include "platform/render/scene/scene_frame.h"

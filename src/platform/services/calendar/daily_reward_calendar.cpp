@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/services/calendar/daily_reward_calendar.h"
 
 #include "platform/core/scene_object.h"

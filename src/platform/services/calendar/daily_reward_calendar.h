@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The daily-reward calendar: a round of days, each with its own reward, of which the player claims
 // one per local calendar day (the device's date). The rewards and the panel are set in the scene;
 // the claims are kept in the settings store under the calendar's own keys:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/vehicle/autopilot/autopilot.h"
 
 #include "platform/core/scene.h"

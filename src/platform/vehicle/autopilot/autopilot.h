@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The autopilot: drives a bus along a level's route through the vehicle controller's own inputs
 // (gas, brake, steering), as a player would; it never moves the bus directly. A route is an object
 // with a Route behaviour whose children, in order, are the points to pass; a RoutePoint on a point

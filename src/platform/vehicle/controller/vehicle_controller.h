@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: Apache-2.0
 // The vehicle controller on each bus: engine, speed (km/h) and maximum speed, pedals and steering
 // from touch controls, a steering wheel, tilt, the keyboard or a gamepad, the engine sound, the
 // ground probe, the drag rule and the speed bar. Its camera has a third-person and a fixed mode.

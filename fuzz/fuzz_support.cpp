@@ -16,11 +16,7 @@ void setUp() {
     registerAllTypes();
     linkPlatformToGame();
     setBuildList(assetsDirectory());
-    // A routine still waiting at exit is destroyed rather than reported as a leak. Only the
-    // routines: the scenes' objects stay, as other systems they would call on are gone by then.
-    // The runtime exists first, so it outlives the call.
-    Runtime::get();
-    std::atexit([] { Runtime::get().resetForTests(); });
+    // What is still waiting at exit (routines, scenes) goes with the engine (fuzz_engine.cpp).
     return true;
   }();
   (void)once;

@@ -56,4 +56,3 @@ BENCHMARK(BM_UnknownLongLine)->RangeMultiplier(8)->Range(1 << 10, 1 << 22)->Comp
 
 }  // namespace
 
-BENCHMARK_MAIN();

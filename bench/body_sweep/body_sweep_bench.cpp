@@ -204,4 +204,3 @@ BENCHMARK(BM_CratesGameAgainstBareBullet)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -74,4 +74,3 @@ BENCHMARK(BM_LevelWithBus)->DenseRange(0, 8)->Iterations(300)->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();

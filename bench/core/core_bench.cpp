@@ -134,4 +134,3 @@ BENCHMARK(BM_SceneUnload)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();

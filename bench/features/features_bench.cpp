@@ -107,4 +107,3 @@ BENCHMARK(BM_GhostPlayback)->Iterations(600)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 // - simulation speed: game seconds per second of wall time over the whole drive of simple level 1;
 // - loading the gameplay scene with all fifteen levels against parsing its files with
 //   nlohmann::json alone.
+#include "platform/engine/engine.h"
 #include "game_setup.h"
 
 #include "app/app.h"
@@ -243,10 +244,9 @@ BENCHMARK(BM_GameplaySceneLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The scenes and the services their objects sign off from go with the engine, in order.
+  Engine engine;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The scenes go while the services their objects sign off from (the advert scheduler) are
-  // still there, not in whatever order the process's statics happen to be destroyed.
-  SceneManager::get().shutdown();
   return 0;
 }

@@ -112,4 +112,3 @@ BENCHMARK(BM_LevelRendering)->DenseRange(0, 14)->Iterations(300)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -57,4 +57,3 @@ BENCHMARK(BM_LongPlay)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -130,4 +130,3 @@ BENCHMARK(BM_LoadingIntoGamePlay)->Arg(5)->Arg(0)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();

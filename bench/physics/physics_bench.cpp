@@ -78,4 +78,3 @@ BENCHMARK(BM_BusDrive30s)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bd::bench
 
-BENCHMARK_MAIN();

@@ -71,4 +71,3 @@ BENCHMARK(BM_WorstFrame_StallingServer)->Iterations(3)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();

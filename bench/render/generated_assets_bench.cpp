@@ -44,4 +44,3 @@ BENCHMARK(BM_MakeClip)->DenseRange(0, static_cast<int>(bd::synth::clips().size()
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -71,4 +71,3 @@ BENCHMARK(BM_LevelSizedFrame)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();

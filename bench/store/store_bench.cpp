@@ -210,4 +210,3 @@ BENCHMARK(BM_GetInt);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -88,4 +88,3 @@ BENCHMARK(BM_ReadSceneIntoFrame)->Arg(120)->Arg(300)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-BENCHMARK_MAIN();

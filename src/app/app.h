@@ -4,6 +4,7 @@
 // between the platform layers and the game, and the frame loops (headless and in a window).
 #include "app/asset_paths.h"
 #include "app/driver.h"
+#include "platform/engine/engine.h"
 
 #include <filesystem>
 #include <functional>
@@ -35,9 +36,13 @@ struct Options {
 // version, a bad argument), else nothing.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 
+// The layers of the game on the engine: every type registered and the platform linked to the
+// game (again after each restart), and the game's state back to a run's start when it goes.
+std::vector<Engine::PartMaker> gameParts();
+
 class App {
  public:
-  explicit App(Options options) : m_options(std::move(options)) {}
+  explicit App(Options options) : m_engine(gameParts()), m_options(std::move(options)) {}
   // Opens the data directory and the store, registers everything and loads scene 0.
   bool start();
   // Opens the data directory, the log and the store only (what --export and --import need).
@@ -47,6 +52,7 @@ class App {
   int runHeadless();
   int runWindow();
   void shutdown();
+  Engine& engine() { return m_engine; }
 
   Driver& driver() { return m_driver; }
   const Options& options() const { return m_options; }
@@ -60,6 +66,7 @@ class App {
 
  private:
   void advertFrame(float realSeconds);
+  Engine m_engine;  // first made, last gone: everything below runs on it
   Options m_options;
   Driver m_driver;
 };

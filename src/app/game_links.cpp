@@ -25,6 +25,7 @@ namespace bd {
 
 void linkPlatformToGame() {
   VehicleGameLink& link = VehicleGameLink::get();
+  if (link.inBrakeZone) return;  // linked already: each engine's links start empty
   link.inBrakeZone = [] { return DataStorage::InBrakezone; };
   link.groundCheckMask = [] {
     MainScript* ms = MainScript::Instance();

@@ -19,6 +19,7 @@
 #include "platform/ui/ui.h"
 #include "platform/vehicle/autopilot/autopilot.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "progress/game_state.h"
 #include "progress/progress.h"
 #include "remote/remote.h"
 #include "track/track.h"
@@ -37,10 +38,16 @@ float clipLength(const std::string& name) {
 
 }  // namespace
 
+std::vector<Engine::PartMaker> gameParts() {
+  return {[] {
+    registerAllTypes();
+    linkPlatformToGame();
+    return EnginePart([] { gameState.reset(); });
+  }};
+}
+
 void registerAllTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!Registry::get().firstTime("all")) return;
   registerRenderModel();
   registerUiModel();
   registerAudioModel(clipLength);

@@ -50,12 +50,12 @@ int truncateToInt(double v) {
   return static_cast<int>(t);
 }
 
-void RemoteConfig::onCreate() { instance.claimOrLeave(*this); }
-
 void RemoteConfig::onDestroy() { instance.release(*this); }
 
 void RemoteConfig::onFirstActive() {
-  if (!instance.isRegistered(*this)) return;  // a copy on its way out
+  // Kept from its first activation on (a start-up scene replaced before its first frame takes
+  // its configuration with it); a copy that a later load brought leaves.
+  if (!instance.claimOrLeave(*this)) return;
   log::info("RemoteConfig: initializing the remote configuration service");
   auto life = lifeToken();
   ServicesApp::checkAndFixDependenciesAsync()->then([this, life](ServiceTask& task) {

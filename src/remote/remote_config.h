@@ -42,7 +42,6 @@ class RemoteConfig : public Behaviour {
   void OnTokenReceived(std::string sender, std::string token);
   void OnMessageReceived(std::string sender, PushMessage message);
 
-  void onCreate() override;
   void onFirstActive() override;
   void onDestroy() override;
   static void describe(TypeBuilder<RemoteConfig>& t);

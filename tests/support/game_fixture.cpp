@@ -2,6 +2,7 @@
 #include "game_fixture.h"
 
 #include "app/app.h"
+#include "platform/engine/engine.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -18,31 +19,25 @@
 namespace bd::test {
 
 void registerGame() {
-  static const bool done = [] {
-    registerAllTypes();
-    linkPlatformToGame();
-    return true;
-  }();
-  (void)done;
+  // Once for each engine (each registers into its own registry).
+  registerAllTypes();
+  linkPlatformToGame();
 }
 
 void resetGameWorld() {
-  log::setEcho(false);
-  SceneManager::get().shutdown();
-  Runtime::get().resetForTests();
-  PhysicsSystem::get().resetForTests();
-  Runtime::get().setPhysics(&PhysicsSystem::get());
-  UiSystem::get().reset();
+  // The settings file of the test before goes with it; the new store opens none.
   SettingsStore::instance().resetForTests();
-  Device::resetForTests();
+  // The build list the test set is where the game's scenes are, not state of a run: kept.
+  auto buildList = SceneManager::get().buildList();
+  auto assetsRoot = SceneManager::get().assetsRoot;
+  Engine::current().restart();
+  SceneManager::get().setBuildList(std::move(buildList));
+  SceneManager::get().assetsRoot = std::move(assetsRoot);
+  gameState.reset();
+  registerGame();
+  log::setEcho(false);
   Device::setHeadless(true);
   Device::overrideMemoryMB(4096);
-  VehicleController::setInputOverride(std::nullopt);
-  gameState.reset();
-  RenderSettings::skybox().reset();
-  ad_networks::resetForTests();
-  Time::setTimeScale(1.0f);
-  log::clearMemory();
 }
 
 }  // namespace bd::test

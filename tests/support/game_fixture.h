@@ -6,8 +6,9 @@ namespace bd::test {
 
 // The game's types and the links between the platform and the game (once per test binary).
 void registerGame();
-// Empty runtime, scenes, physics, UI, store, device facts, advert networks and process-wide
-// flags; headless with plenty of memory; time scale 1.
+// The engine restarted (every process-wide object new, the game's state at a run's start, every
+// type registered again), keeping only the build list the test set; headless with plenty of
+// memory.
 void resetGameWorld();
 
 }  // namespace bd::test

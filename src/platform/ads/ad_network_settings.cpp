@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/ad_network_settings.h"
 
+#include "platform/core/installed.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -19,10 +21,15 @@ struct Settings {
   std::atomic<std::uint64_t> fillSeed{0x9E3779B97F4A7C15ull};
 };
 
-Settings& settings() {
-  static Settings s;
-  return s;
-}
+Installed<Settings> g_settings;  // made by the engine
+
+Settings& settings() { return *g_settings; }
+
+}  // namespace
+
+EnginePart AdNetworkSettings::enginePart() { return g_settings.make(); }
+
+namespace {
 
 double clampSeconds(double s) { return (s >= 0.0) ? std::min(s, 3600.0) : 0.0; }
 

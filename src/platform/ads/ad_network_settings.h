@@ -10,6 +10,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 // The order of the rewarded and closed events when a rewarded video is closed after its end.
 enum class RewardEventOrder {
   RewardThenClose = 0,  // "reward-close"
@@ -19,6 +21,7 @@ enum class RewardEventOrder {
 
 class AdNetworkSettings {
  public:
+  static EnginePart enginePart();
   // Every load fills (true) or none does (false).
   static void setFill(bool fills);
   // The share of loads that fill, 0..1; a fixed pseudo-random sequence decides each load, so

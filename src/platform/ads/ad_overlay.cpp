@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/ad_overlay.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/ads/ad_scheduler.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
@@ -25,10 +27,9 @@ struct Showing {
   Ref<Text> countdown;
 };
 
-Showing& current() {
-  static Showing s;
-  return s;
-}
+Installed<Showing> g_showing;  // made by the engine
+
+Showing& current() { return *g_showing; }
 
 UiRect* placeRect(SceneObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
   auto* r = o->addBehaviour<UiRect>();
@@ -127,10 +128,13 @@ bool FullScreenAdvert::open(const FullScreenAdvertLook& look, EndFn onEnd, Close
   return true;
 }
 
-Event<bool>& FullScreenAdvert::showingChanged() {
-  static Event<bool> e;
-  return e;
-}
+namespace {
+Installed<Event<bool>> g_showingChanged;  // made by the engine
+}  // namespace
+
+Event<bool>& FullScreenAdvert::showingChanged() { return *g_showingChanged; }
+
+EnginePart FullScreenAdvert::enginePart() { return EnginePart::together(g_showing.make(), g_showingChanged.make()); }
 
 bool FullScreenAdvert::showing() { return current().open; }
 bool FullScreenAdvert::finished() { return current().open && current().ended; }

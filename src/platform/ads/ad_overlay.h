@@ -16,6 +16,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class SceneObject;
 class Button;
 class Text;
@@ -34,6 +36,8 @@ struct FullScreenAdvertLook {
 
 class FullScreenAdvert {
  public:
+  // What is on screen and the event that tells of it, made by the engine.
+  static EnginePart enginePart();
   // Called once when the countdown ends (the advert stays up).
   using EndFn = std::function<void()>;
   // Called once when the advert is closed; `finished` tells whether its countdown had ended.

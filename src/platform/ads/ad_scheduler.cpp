@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/ad_scheduler.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/ads/ad_overlay.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
@@ -21,12 +23,13 @@ void AdNetworkHost::onFrame() {
 
 void AdNetworkHost::describe(TypeBuilder<AdNetworkHost>&) {}
 
-AdScheduler& AdScheduler::get() {
-  // Never destroyed: adverts held by other process-wide objects cancel their tasks as they go,
-  // which may be after the end of main(), when a static scheduler would already be gone.
-  static AdScheduler* const s = new AdScheduler;
-  return *s;
-}
+namespace {
+Installed<AdScheduler> g_scheduler;  // made by the engine
+}  // namespace
+
+AdScheduler& AdScheduler::get() { return *g_scheduler; }
+
+EnginePart AdScheduler::enginePart() { return g_scheduler.adopt(std::unique_ptr<AdScheduler>(new AdScheduler())); }
 
 double AdScheduler::now() { return Runtime::get().realTime() + get().m_aloneSeconds; }
 

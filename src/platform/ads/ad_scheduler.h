@@ -13,6 +13,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class SceneObject;
 
 // Ticks the networks once a frame; lives on the hidden "Advert Networks" object.
@@ -26,6 +28,9 @@ class AdScheduler {
  public:
   using TaskId = std::uint64_t;
   static AdScheduler& get();
+  // Made by the engine before the networks and let go after them: an advert cancels its tasks as
+  // it goes.
+  static EnginePart enginePart();
 
   // Runs fn on the main thread, from the host's frame, once `seconds` of real time have passed.
   // Tasks due in the same frame run in the order they were scheduled.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/app_open_network.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/ads/ad_network_settings.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_scheduler.h"
@@ -19,10 +21,9 @@ struct NetworkState {
   int shown = 0;
 };
 
-NetworkState& state() {
-  static NetworkState s;
-  return s;
-}
+Installed<NetworkState> g_state;  // made by the engine
+
+NetworkState& state() { return *g_state; }
 
 const AdError kAppOpenNoFill{3, "No fill."};
 const AdError kBadUnit{1, "Invalid ad unit id."};
@@ -177,10 +178,13 @@ bool BannerView::visibleOnScreen() const { return m_strip && m_strip->visible();
 
 const char* appStateName(AppState state) { return state == AppState::Foreground ? "Foreground" : "Background"; }
 
-AtomicEvent<AppState>& AppStateNotifier::appStateChanged() {
-  static AtomicEvent<AppState> event;
-  return event;
-}
+namespace {
+Installed<AtomicEvent<AppState>> g_appState;  // made by the engine
+}  // namespace
+
+AtomicEvent<AppState>& AppStateNotifier::appStateChanged() { return *g_appState; }
+
+EnginePart AppOpenNetwork::enginePart() { return EnginePart::together(g_state.make(), g_appState.make()); }
 
 void AppStateNotifier::notify(bool foreground) {
   const AppState s = foreground ? AppState::Foreground : AppState::Background;

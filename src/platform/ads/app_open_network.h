@@ -14,6 +14,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class AdStrip;
 
 // One loaded app-open advert. It can be shown once.
@@ -78,6 +80,8 @@ using AppOpenLoadCallback = std::function<void(std::shared_ptr<AppOpenAd> ad, st
 
 class AppOpenNetwork {
  public:
+  // The network's state and the app-state event, made by the engine.
+  static EnginePart enginePart();
   // Starts the network; `onComplete` is told from the network's thread.
   static void initialize(std::function<void()> onComplete);
   static bool initialized();

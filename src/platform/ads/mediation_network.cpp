@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ads/mediation_network.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/ads/ad_network_settings.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_scheduler.h"
@@ -22,10 +24,13 @@ AdPlacement rewardedPlacement() { return AdPlacement{"DefaultRewardedVideo", "Re
 
 }  // namespace
 
-MediationNetwork& MediationNetwork::get() {
-  static MediationNetwork n;
-  return n;
-}
+namespace {
+Installed<MediationNetwork> g_mediation;  // made by the engine
+}  // namespace
+
+MediationNetwork& MediationNetwork::get() { return *g_mediation; }
+
+EnginePart MediationNetwork::enginePart() { return g_mediation.adopt(std::unique_ptr<MediationNetwork>(new MediationNetwork())); }
 
 MediationNetwork::MediationNetwork() = default;
 MediationNetwork::~MediationNetwork() = default;

@@ -15,11 +15,15 @@
 
 namespace bd {
 
+class EnginePart;
+
 class AdStrip;
 
 class MediationNetwork {
  public:
   static MediationNetwork& get();
+  static EnginePart enginePart();
+  ~MediationNetwork();
 
   // ---- set-up ----
   void setMetaData(const std::string& key, const std::string& value);
@@ -94,7 +98,6 @@ class MediationNetwork {
 
  private:
   MediationNetwork();
-  ~MediationNetwork();
   bool serves(MediationAdUnit unit) const;
   void closeRewarded(bool finished);
   void startRewardedLoad(bool retry);

@@ -2,14 +2,35 @@
 // SPDX-License-Identifier: Apache-2.0
 // Named assets shared by every scene (materials, textures, cubemaps, clips). A platform layer may
 // give a kind a factory that makes an asset the first time its name is asked for (generated skies,
-// synthesised sounds). An asset type has a `name` member and a `kAssetKind` label.
+// synthesised sounds). An asset type has a `name` member and a `kAssetKind` label. Every kind's
+// shelf lives in the engine's one AssetShelves, so a restarted engine starts with none.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace bd {
+
+class EnginePart;
+
+// The shelves of every kind of asset, made by the engine.
+class AssetShelves {
+ public:
+  static AssetShelves& get();
+  static EnginePart enginePart();
+
+  template <class Shelf>
+  Shelf& of() {
+    auto& slot = m_shelves[std::type_index(typeid(Shelf))];
+    if (!slot) slot = std::make_shared<Shelf>();
+    return *static_cast<Shelf*>(slot.get());
+  }
+
+ private:
+  std::map<std::type_index, std::shared_ptr<void>> m_shelves;
+};
 
 template <class A>
 class Assets {
@@ -38,14 +59,12 @@ class Assets {
   static void clear() { map().clear(); }
 
  private:
-  static std::map<std::string, std::shared_ptr<A>>& map() {
-    static std::map<std::string, std::shared_ptr<A>> m;
-    return m;
-  }
-  static Factory& factory() {
-    static Factory f;
-    return f;
-  }
+  struct Shelf {
+    std::map<std::string, std::shared_ptr<A>> assets;
+    Factory factory;
+  };
+  static std::map<std::string, std::shared_ptr<A>>& map() { return AssetShelves::get().of<Shelf>().assets; }
+  static Factory& factory() { return AssetShelves::get().of<Shelf>().factory; }
 };
 
 }  // namespace bd

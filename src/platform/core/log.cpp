@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/core/log.h"
 
+#include "platform/core/installed.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -21,10 +24,10 @@ struct State {
   bool echo = true;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+Installed<State> g_state;  // made by the engine
+
+// With no engine (before it is made, after it has gone) lines go to stderr and nowhere else.
+State& state() { return *g_state; }
 
 spdlog::level::level_enum toSpd(Level level) {
   switch (level) {
@@ -36,7 +39,13 @@ spdlog::level::level_enum toSpd(Level level) {
 
 }  // namespace
 
+EnginePart enginePart() { return g_state.make(); }
+
 void write(Level level, std::string_view line) {
+  if (!g_state.get()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    return;
+  }
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.emplace_back(line);
@@ -46,7 +55,8 @@ void write(Level level, std::string_view line) {
   }
   if (s.echo) {
     if (!s.console) {
-      s.console = spdlog::stderr_color_mt("busdrive");
+      // Not registered with spdlog: each engine's log has loggers of its own.
+      s.console = std::make_shared<spdlog::logger>("busdrive", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
       s.console->set_pattern("[%l] %v");
     }
     s.console->log(toSpd(level), "{}", line);
@@ -79,13 +89,15 @@ void warn(std::string_view line) { write(Level::Warning, line); }
 void error(std::string_view line) { write(Level::Error, line); }
 
 void openFile(const std::filesystem::path& file) {
+  if (!g_state.get()) return;
   State& s = state();
   std::lock_guard lock(s.mutex);
   if (s.file) return;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   try {
-    s.file = spdlog::basic_logger_mt("busdrive-file", file.string(), true);
+    s.file = std::make_shared<spdlog::logger>("busdrive-file",
+                                              std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true));
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     s.file->flush_on(spdlog::level::info);
   } catch (const spdlog::spdlog_ex&) {
@@ -94,24 +106,28 @@ void openFile(const std::filesystem::path& file) {
 }
 
 void setEcho(bool toStderr) {
+  if (!g_state.get()) return;
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.echo = toStderr;
 }
 
 std::vector<std::string> lines() {
+  if (!g_state.get()) return {};
   State& s = state();
   std::lock_guard lock(s.mutex);
   return {s.lines.begin(), s.lines.end()};
 }
 
 std::size_t lineCount() {
+  if (!g_state.get()) return 0;
   State& s = state();
   std::lock_guard lock(s.mutex);
   return s.forgotten + s.lines.size();
 }
 
 std::vector<std::string> linesSince(std::size_t index) {
+  if (!g_state.get()) return {};
   State& s = state();
   std::lock_guard lock(s.mutex);
   const std::size_t from = std::max(index, s.forgotten) - s.forgotten;
@@ -120,6 +136,7 @@ std::vector<std::string> linesSince(std::size_t index) {
 }
 
 bool contains(std::string_view text) {
+  if (!g_state.get()) return false;
   State& s = state();
   std::lock_guard lock(s.mutex);
   for (const auto& l : s.lines)
@@ -128,6 +145,7 @@ bool contains(std::string_view text) {
 }
 
 void clearMemory() {
+  if (!g_state.get()) return;
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.lines.clear();

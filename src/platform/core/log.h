@@ -10,9 +10,16 @@
 #include <string_view>
 #include <vector>
 
+namespace bd {
+class EnginePart;
+}
+
 namespace bd::log {
 
 enum class Level { Info, Warning, Error };
+
+// The log's state (its lines, files and echo), made by the engine.
+EnginePart enginePart();
 
 void info(std::string_view line);
 void warn(std::string_view line);

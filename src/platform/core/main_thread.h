@@ -4,7 +4,14 @@
 // runs them on the main thread before the next frame.
 #include <functional>
 
+namespace bd {
+class EnginePart;
+}
+
 namespace bd::main_thread {
+
+// The queue, made by the engine. A task posted with no engine running is dropped.
+EnginePart enginePart();
 
 void post(std::function<void()> task);
 // Runs everything posted so far (the runtime calls this at the start of each frame).

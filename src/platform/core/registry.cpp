@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/core/registry.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 
@@ -43,17 +45,20 @@ bool EnumInfo::valueOf(std::string_view n, int& out) const {
   return false;
 }
 
-Registry& Registry::get() {
-  static Registry* r = [] {
-    auto* reg = new Registry();
-    // The base of every behaviour, and the scene object itself as a target of actions.
-    TypeInfo& b = reg->add<Behaviour>("Behaviour");
-    TypeBuilder<Behaviour>(b).property("enabled", &Behaviour::enabled, &Behaviour::setEnabled);
-    TypeInfo& o = reg->add<SceneObject>("SceneObject");
-    TypeBuilder<SceneObject>(o).op("SetActive", &SceneObject::setActive);
-    return reg;
-  }();
-  return *r;
+namespace {
+Installed<Registry> g_registry;  // made by the engine
+}  // namespace
+
+Registry& Registry::get() { return *g_registry; }
+
+EnginePart Registry::enginePart() {
+  std::unique_ptr<Registry> reg(new Registry());
+  // The base of every behaviour, and the scene object itself as a target of actions.
+  TypeInfo& b = reg->add<Behaviour>("Behaviour");
+  TypeBuilder<Behaviour>(b).property("enabled", &Behaviour::enabled, &Behaviour::setEnabled);
+  TypeInfo& o = reg->add<SceneObject>("SceneObject");
+  TypeBuilder<SceneObject>(o).op("SetActive", &SceneObject::setActive);
+  return g_registry.adopt(std::move(reg));
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {

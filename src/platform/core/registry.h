@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace bd {
+
+class EnginePart;
 
 using Json = nlohmann::json;
 
@@ -93,6 +96,12 @@ class TypeBuilder;
 class Registry {
  public:
   static Registry& get();
+  // A new registry with the base types (the engine makes one for each run it starts).
+  static EnginePart enginePart();
+
+  // True the first time a group of registrations is named in this registry: each group (a
+  // folder's types) registers once per registry, so a restarted engine registers them anew.
+  bool firstTime(std::string_view group) { return m_groups.insert(std::string(group)).second; }
 
   template <class T>
   TypeInfo& add(std::string name);
@@ -122,6 +131,7 @@ class Registry {
   std::unordered_map<std::type_index, TypeInfo*> m_byId;
   std::unordered_map<std::type_index, std::unique_ptr<EnumInfo>> m_enums;
   std::map<std::string, SectionHandler, std::less<>> m_sections;
+  std::set<std::string, std::less<>> m_groups;
 };
 
 // Finds the live behaviour of a registered type in the loaded scenes (active objects first).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/core/runtime.h"
 
+#include "platform/core/installed.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/scene.h"
@@ -15,10 +16,13 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-Runtime& Runtime::get() {
-  static Runtime r;
-  return r;
-}
+namespace {
+Installed<Runtime> g_runtime;  // made by the engine
+}  // namespace
+
+Runtime& Runtime::get() { return *g_runtime; }
+
+EnginePart Runtime::enginePart() { return g_runtime.adopt(std::unique_ptr<Runtime>(new Runtime())); }
 
 void Runtime::frame(float realSeconds) {
   float dt = realSeconds < 0.0f ? m_fixedFrame : realSeconds;
@@ -339,10 +343,6 @@ void Runtime::runDeferredDestroys() {
 
 // ---- routines and delayed calls ---------------------------------------------------------------
 
-namespace {
-thread_local std::vector<Behaviour*> t_resumeOwners;
-}
-
 RoutineHandle Runtime::startRoutine(Behaviour& owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return RoutineHandle();
@@ -354,9 +354,9 @@ RoutineHandle Runtime::startRoutine(Behaviour& owner, Routine routine) {
     return RoutineHandle(state);
   }
   auto token = owner.lifeToken();
-  t_resumeOwners.push_back(&owner);
+  m_resumeOwners.push_back(&owner);
   h.resume();
-  t_resumeOwners.pop_back();
+  m_resumeOwners.pop_back();
   if (h.done()) {
     state->done = true;
     h.destroy();
@@ -373,7 +373,7 @@ RoutineHandle Runtime::startRoutine(Behaviour& owner, Routine routine) {
 }
 
 void Runtime::adoptChild(Routine::Handle child, Routine::Handle parent) {
-  Behaviour* owner = t_resumeOwners.empty() ? nullptr : t_resumeOwners.back();
+  Behaviour* owner = m_resumeOwners.empty() ? nullptr : m_resumeOwners.back();
   auto childState = child.promise().state;
   WaitCondition& w = parent.promise().wait;
   w = WaitCondition{};
@@ -384,9 +384,9 @@ void Runtime::adoptChild(Routine::Handle child, Routine::Handle parent) {
     childState->stopped = true;
     return;
   }
-  t_resumeOwners.push_back(owner);
+  m_resumeOwners.push_back(owner);
   child.resume();
-  t_resumeOwners.pop_back();
+  m_resumeOwners.pop_back();
   if (child.done()) {
     childState->done = true;
     child.destroy();
@@ -413,7 +413,7 @@ void Runtime::endOrphanedWork() {
   // none. The routine running right now (one that shut the game down) finishes on its own.
   for (auto& e : m_routines) {
     if (!e.handle || e.token->alive) continue;
-    if (std::find(t_resumeOwners.begin(), t_resumeOwners.end(), e.owner) != t_resumeOwners.end()) continue;
+    if (std::find(m_resumeOwners.begin(), m_resumeOwners.end(), e.owner) != m_resumeOwners.end()) continue;
     e.state->stopped = true;
     e.handle.destroy();
     e.handle = {};
@@ -455,10 +455,10 @@ void Runtime::runRoutines() {
         continue;
       }
       if (!ready(e.handle.promise().wait)) continue;
-      t_resumeOwners.push_back(e.owner);
+      m_resumeOwners.push_back(e.owner);
       Routine::Handle h = e.handle;
       h.resume();
-      t_resumeOwners.pop_back();
+      m_resumeOwners.pop_back();
     }
     RoutineEntry& e = m_routines[i];  // the list may have grown while it ran
     if (e.handle && e.handle.done()) finish(e, true);

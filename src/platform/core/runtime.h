@@ -15,6 +15,7 @@
 
 namespace bd {
 
+class EnginePart;
 class Scene;
 class SceneObject;
 
@@ -28,6 +29,7 @@ class PhysicsBackend {
 class Runtime {
  public:
   static Runtime& get();
+  static EnginePart enginePart();
 
   // Headless runs advance every frame by exactly `frameSeconds` of real time.
   void setFixedFrameTime(float frameSeconds) { m_fixedFrame = frameSeconds; }
@@ -136,6 +138,7 @@ class Runtime {
   std::vector<RoutineEntry> m_routines;
   std::vector<InvokeEntry> m_invokes;
   PhysicsBackend* m_physics = nullptr;
+  std::vector<Behaviour*> m_resumeOwners;  // whose routine runs now, innermost last
 
   float m_fixedFrame = 1.0f / 60.0f;
   float m_delta = 0.0f;

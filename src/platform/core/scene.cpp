@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/core/scene.h"
 
+#include "platform/core/installed.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_loader.h"
@@ -46,10 +47,15 @@ std::size_t Scene::objectCount() const {
   return n;
 }
 
-SceneManager& SceneManager::get() {
-  static SceneManager m;
-  return m;
-}
+namespace {
+Installed<SceneManager> g_scenes;  // made by the engine
+}  // namespace
+
+SceneManager& SceneManager::get() { return *g_scenes; }
+
+EnginePart SceneManager::enginePart() { return g_scenes.adopt(std::unique_ptr<SceneManager>(new SceneManager())); }
+
+SceneManager::~SceneManager() = default;
 
 SceneManager::SceneManager()
     : m_active(std::make_unique<Scene>("", -1)), m_persistent(std::make_unique<Scene>("Persistent", -1)) {

@@ -16,6 +16,7 @@
 
 namespace bd {
 
+class EnginePart;
 class StagedLoad;
 
 // How much of a staged load one slice may do; a slice ends at the first limit reached.
@@ -64,6 +65,8 @@ struct BuildEntry {
 class SceneManager {
  public:
   static SceneManager& get();
+  static EnginePart enginePart();
+  ~SceneManager();
 
   void setBuildList(std::vector<BuildEntry> entries);
   const std::vector<BuildEntry>& buildList() const { return m_build; }
@@ -101,6 +104,9 @@ class SceneManager {
 
   // Drops every scene and the persistent set (tests, quitting).
   void shutdown();
+
+  // The game's assets folder (SceneLoader::setAssetsRoot): scene files there include only files there.
+  std::filesystem::path assetsRoot;
 
   // Called when a scene becomes the active one, before any of its hooks run (platform layers read
   // the scene's settings here).

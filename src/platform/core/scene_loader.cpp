@@ -3,6 +3,7 @@
 
 #include "platform/core/load_task.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/scene_text.h"
 
@@ -17,10 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path& assetsRoot() {
-  static fs::path root;
-  return root;
-}
+// The assets folder, kept by the scene manager.
+fs::path& assetsRoot() { return SceneManager::get().assetsRoot; }
 
 bool inside(const fs::path& file, const fs::path& folder) {
   auto [f, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());

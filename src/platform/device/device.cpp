@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/device/device.h"
 
+#include "platform/core/installed.h"
 #include "platform/core/log.h"
 
 #include <csignal>
@@ -33,13 +34,16 @@ struct State {
   Resolution resolution;
   std::optional<Resolution> request;
   std::optional<std::tm> date;
+  std::optional<int> memTotal;  // MB, read once from the system
+  std::vector<pid_t> openers;  // link openers started and not yet collected
+  Event<> lowMemory;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+Installed<State> g_state;  // made by the engine
 
+State& state() { return *g_state; }
+
+// Set by the signal handler, which may run at any moment (also with no engine): a plain static.
 std::atomic<bool> g_lowMemorySignal{false};
 
 void onSigUsr1(int) { g_lowMemorySignal = true; }
@@ -95,10 +99,7 @@ bool isSafeLink(std::string_view url) {
 }
 
 // Openers started and not yet collected: only these are waited for, never another child.
-std::vector<pid_t>& openers() {
-  static std::vector<pid_t> pids;
-  return pids;
-}
+std::vector<pid_t>& openers() { return state().openers; }
 
 void collectFinishedOpeners() {
   std::erase_if(openers(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
@@ -107,9 +108,10 @@ void collectFinishedOpeners() {
 }  // namespace
 
 int Device::systemMemoryMB() {
-  if (state().memory) return *state().memory;
-  static const int total = readMemTotalMB();
-  return total;
+  State& s = state();
+  if (s.memory) return *s.memory;
+  if (!s.memTotal) s.memTotal = readMemTotalMB();
+  return *s.memTotal;
 }
 
 void Device::overrideMemoryMB(std::optional<int> mb) { state().memory = mb; }
@@ -182,10 +184,9 @@ void Device::quit() { state().quit = true; }
 bool Device::quitRequested() { return state().quit; }
 void Device::clearQuit() { state().quit = false; }
 
-Event<>& Device::lowMemory() {
-  static Event<> e;
-  return e;
-}
+Event<>& Device::lowMemory() { return state().lowMemory; }
+
+EnginePart Device::enginePart() { return g_state.make(); }
 
 void Device::raiseLowMemory() { lowMemory().fire(); }
 

@@ -13,6 +13,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 struct Resolution {
   int width = 1280;
   int height = 720;
@@ -21,6 +23,8 @@ struct Resolution {
 
 class Device {
  public:
+  // The device facts and overrides, made by the engine.
+  static EnginePart enginePart();
   // Total memory in MB (from /proc/meminfo unless overridden).
   static int systemMemoryMB();
   static void overrideMemoryMB(std::optional<int> mb);

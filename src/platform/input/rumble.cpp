@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/input/rumble.h"
 
+#include "platform/core/installed.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,14 +18,15 @@ struct State {
   std::function<void(const Rumble::Request&)> device;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+Installed<State> g_state;  // made by the engine
+
+State& state() { return *g_state; }
 
 float bounded(float v, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, hi) : 0.0f; }
 
 }  // namespace
+
+EnginePart Rumble::enginePart() { return g_state.make(); }
 
 void Rumble::request(float strength, float seconds) {
   const Request r{bounded(strength, 1.0f), bounded(seconds, kLongestRumble)};

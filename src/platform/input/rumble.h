@@ -7,8 +7,11 @@
 
 namespace bd {
 
+class EnginePart;
+
 class Rumble {
  public:
+  static EnginePart enginePart();
   struct Request {
     float strength = 0;  // 0..1
     float seconds = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/net/web_request.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/main_thread.h"
 #include "platform/net/workers.h"
 
@@ -19,14 +21,15 @@ namespace {
 
 constexpr int kWebWorkers = 4;
 
-// The workers and their queue. Made on the first request and stopped at exit: a transfer under
-// way is aborted through curl's progress callback, so quitting never waits on a slow server.
+class WebClient;
+Installed<WebClient> g_client;  // made by the engine
+
+// The workers and their queue. Made by the engine, its threads started on the first request, and
+// stopped when the engine lets it go: a transfer under way is aborted through curl's progress
+// callback, so quitting never waits on a slow server.
 class WebClient {
  public:
-  static WebClient& get() {
-    static WebClient client;
-    return client;
-  }
+  static WebClient& get() { return *g_client; }
 
   void submit(std::function<void()> job) {
     {
@@ -51,8 +54,9 @@ class WebClient {
     for (auto& t : m_threads) t.join();
   }
 
+ WebClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
  private:
-  WebClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
   void work() {
     for (;;) {
@@ -126,6 +130,8 @@ void publish(std::shared_ptr<WebResult> result, std::shared_ptr<WebResult> stage
 }
 
 }  // namespace
+
+EnginePart WebRequest::enginePart() { return g_client.make(); }
 
 void WebResult::adopt(WebResult& staged) {
   bytes = std::move(staged.bytes);

@@ -15,6 +15,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 struct WebResult : AsyncOperation {
   virtual ~WebResult() = default;
   bool networkError = false;  // no connection, timeout, too large, bad address or redirect
@@ -52,6 +54,8 @@ struct WebCall {
 
 class WebRequest {
  public:
+  // The workers and their queue, made by the engine.
+  static EnginePart enginePart();
   // Starts a GET on a worker thread; the result completes on the main thread.
   static std::shared_ptr<WebResult> get(const std::string& url, WebLimits limits = {});
   // Starts a POST of `body` on a worker thread.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/notice/notice.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -91,11 +93,19 @@ std::string savingNoticeText(SettingsStore::SavingProblem problem, SettingsStore
   return before == P::None ? std::string() : "Your progress is being saved again.";
 }
 
+namespace {
+Installed<std::optional<SettingsStore::SavingProblem>> g_lastSaving;  // made by the engine
+}  // namespace
+
+EnginePart noticeEnginePart() { return g_lastSaving.make(); }
+
 void watchSaving() {
   using P = SettingsStore::SavingProblem;
   SettingsStore& store = SettingsStore::instance();
   // A store opened on a full disk was told of at start (showSettingsNotice).
-  static P last = store.condition() == SettingsStore::Condition::DiskFull ? P::DiskFull : P::None;
+  std::optional<P>& known = *g_lastSaving;
+  if (!known) known = store.condition() == SettingsStore::Condition::DiskFull ? P::DiskFull : P::None;
+  P& last = *known;
   const P now = store.savingProblem();
   if (now != last)
     if (const std::string text = savingNoticeText(now, last); !text.empty()) showNotice(text, 8.0f);

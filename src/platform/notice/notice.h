@@ -12,6 +12,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 // Counts the notice down and removes its object when the time is up.
 class PlatformNotice : public Behaviour {
  public:
@@ -34,5 +36,7 @@ std::string savingNoticeText(SettingsStore::SavingProblem problem, SettingsStore
 // Shows that notice when the store's saving problem changed since the last call (the app calls it
 // after every frame's commit).
 void watchSaving();
+// What watchSaving last saw, made by the engine.
+EnginePart noticeEnginePart();
 
 }  // namespace bd

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/render/art_cache.h"
 
+#include "platform/core/installed.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -28,10 +30,9 @@ struct Settings {
   std::string build;
 };
 
-Settings& settings() {
-  static Settings s;
-  return s;
-}
+Installed<Settings> g_settings;  // made by the engine
+
+Settings& settings() { return *g_settings; }
 
 bool plainName(std::string_view name, const std::vector<std::string>& known) {
   if (name.empty() || name.size() > kMaxName) return false;
@@ -104,6 +105,8 @@ bool where(fs::path& folder, std::string& build) {
 }
 
 }  // namespace
+
+EnginePart enginePart() { return g_settings.make(); }
 
 void setCacheFolder(const fs::path& folder, const std::string& build) {
   Settings& s = settings();

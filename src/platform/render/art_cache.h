@@ -13,7 +13,14 @@
 
 #include "platform/render/image.h"
 
+namespace bd {
+class EnginePart;
+}
+
 namespace bd::art {
+
+// The cache's folder and build, made by the engine.
+EnginePart enginePart();
 
 // Where the pictures are kept and the build they must come from; an empty folder turns the cache off.
 void setCacheFolder(const std::filesystem::path& folder, const std::string& build);

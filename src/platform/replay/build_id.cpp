@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/replay/build_id.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/replay/ghost_file.h"
 
 #include <cstdio>
@@ -13,12 +15,13 @@ namespace bd::replay {
 
 namespace {
 
-std::string& identity() {
-  static std::string id = BD_VERSION;
-  return id;
-}
+Installed<std::string> g_identity;  // made by the engine
+
+std::string& identity() { return *g_identity; }
 
 }  // namespace
+
+EnginePart enginePart() { return g_identity.make(BD_VERSION); }
 
 std::string_view buildId() { return identity(); }
 

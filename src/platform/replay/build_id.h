@@ -6,7 +6,14 @@
 #include <string>
 #include <string_view>
 
+namespace bd {
+class EnginePart;
+}
+
 namespace bd::replay {
+
+// The identity in force, made by the engine.
+EnginePart enginePart();
 
 // At most kBuildIdBytes characters: a longer identity keeps its start and a checksum of the whole.
 std::string_view buildId();

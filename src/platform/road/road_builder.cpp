@@ -331,9 +331,7 @@ void Road::layRoute() {
 }
 
 void registerRoadTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!Registry::get().firstTime("road")) return;
   Registry& r = Registry::get();
   r.addEnum<PieceKind>("PieceKind", {{"straight", 0}, {"curve", 1}, {"ramp", 2}, {"gap", 3}, {"lift", 4},
                                      {"checkpoint", 5}, {"place", 6}, {"zone", 7}, {"barriers", 8}, {"parking", 9}});

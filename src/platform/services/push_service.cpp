@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/services/push_service.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
@@ -68,10 +70,13 @@ PushMessage pushMessageFromJson(const Json& j) {
   return m;
 }
 
-PushService& PushService::get() {
-  static PushService s;
-  return s;
-}
+namespace {
+Installed<PushService> g_push;  // made by the engine
+}  // namespace
+
+PushService& PushService::get() { return *g_push; }
+
+EnginePart PushService::enginePart() { return g_push.adopt(std::unique_ptr<PushService>(new PushService())); }
 
 std::string PushService::token() {
   if (!m_token.empty()) return m_token;

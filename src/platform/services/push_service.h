@@ -25,6 +25,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 struct AndroidNotificationParams {
   std::string channelId;
 };
@@ -48,6 +50,7 @@ PushMessage pushMessageFromJson(const nlohmann::json& j);
 class PushService {
  public:
   static PushService& get();
+  static EnginePart enginePart();
 
   // Message handlers: (sender, message); sender is the service's name.
   Event<std::string, PushMessage> messageReceived;

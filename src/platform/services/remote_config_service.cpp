@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/services/remote_config_service.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/device/device.h"
@@ -93,10 +95,13 @@ bool parseConfigDocument(const std::string& text, std::map<std::string, std::str
   return true;
 }
 
-RemoteConfigService& RemoteConfigService::get() {
-  static RemoteConfigService s;
-  return s;
-}
+namespace {
+Installed<RemoteConfigService> g_remoteConfig;  // made by the engine
+}  // namespace
+
+RemoteConfigService& RemoteConfigService::get() { return *g_remoteConfig; }
+
+EnginePart RemoteConfigService::enginePart() { return g_remoteConfig.adopt(std::unique_ptr<RemoteConfigService>(new RemoteConfigService())); }
 
 std::filesystem::path RemoteConfigService::storePath() const { return Device::dataDirectory() / kStoreFile; }
 

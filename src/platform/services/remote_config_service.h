@@ -26,6 +26,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 enum class ValueSource { StaticValue = 0, RemoteValue = 1, DefaultValue = 2 };
 
 struct ConfigValue {
@@ -55,6 +57,7 @@ class RemoteConfigService {
   static constexpr const char* kStoreFile = "remote_config.json";
 
   static RemoteConfigService& get();
+  static EnginePart enginePart();
 
   std::shared_ptr<ServiceTask> setDefaultsAsync(const nlohmann::json& defaults);
   std::shared_ptr<ServiceTask> fetchAsync(std::chrono::milliseconds cacheExpiration);

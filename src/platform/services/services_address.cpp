@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/services/services_address.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/device/device.h"
 #include "platform/net/web_request.h"
 #include "platform/store/settings_store.h"
@@ -10,10 +12,11 @@
 namespace bd {
 namespace {
 
-std::optional<std::string>& runAddress() {
-  static std::optional<std::string> a;
-  return a;
-}
+Installed<std::optional<std::string>> g_address;  // made by the engine
+
+// The address this run was pointed at (the driver's `remote serve`), over the setting and the
+// environment.
+std::optional<std::string>& runAddress() { return *g_address; }
 
 std::string withoutTrailingSlash(std::string s) {
   while (!s.empty() && s.back() == '/') s.pop_back();
@@ -27,6 +30,8 @@ bool isLoopback(const std::string& address) {
 }
 
 }  // namespace
+
+EnginePart ServicesAddress::enginePart() { return g_address.make(); }
 
 std::string ServicesAddress::base() {
   std::string a;

@@ -9,8 +9,11 @@
 
 namespace bd {
 
+class EnginePart;
+
 class ServicesAddress {
  public:
+  static EnginePart enginePart();
   static constexpr const char* kEnvironment = "BUSDRIVE_SERVICES";
   static constexpr const char* kSetting = "ServicesServer";
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/services/services_app.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/main_thread.h"
 #include "platform/device/device.h"
 #include "platform/services/crash_reporter.h"
@@ -8,9 +10,15 @@
 
 namespace bd {
 namespace {
-bool g_started = false;
-bool g_collection = false;
+struct Started {
+  ServicesApp app;
+  bool started = false;
+  bool collection = false;
+};
+Installed<Started> g_app;  // made by the engine
 }  // namespace
+
+EnginePart ServicesApp::enginePart() { return g_app.make(); }
 
 std::shared_ptr<ServiceTask> ServicesApp::checkAndFixDependenciesAsync() {
   auto task = std::make_shared<ServiceTask>();
@@ -19,23 +27,23 @@ std::shared_ptr<ServiceTask> ServicesApp::checkAndFixDependenciesAsync() {
 }
 
 ServicesApp& ServicesApp::defaultInstance() {
-  static ServicesApp app;
-  if (!g_started) {
-    g_started = true;
+  Started& s = *g_app;
+  if (!s.started) {
+    s.started = true;
     const auto data = Device::dataDirectory();
     CrashReporter::install(data);
     CrashReporter::reportPending(data, CrashReporter::consent && CrashReporter::consent());
     PushService::get().startPolling();
   }
-  return app;
+  return s.app;
 }
 
 void ServicesApp::resetForTests() {
-  g_started = false;
-  g_collection = false;
+  g_app->started = false;
+  g_app->collection = false;
 }
 
-void Analytics::setAnalyticsCollectionEnabled(bool on) { g_collection = on; }
-bool Analytics::collectionEnabled() { return g_collection; }
+void Analytics::setAnalyticsCollectionEnabled(bool on) { g_app->collection = on; }
+bool Analytics::collectionEnabled() { return g_app->collection; }
 
 }  // namespace bd

@@ -11,17 +11,21 @@
 
 namespace bd {
 
+class EnginePart;
+
 enum class DependencyStatus { Available = 0, UnavailableDisabled = 1, UnavailableInvalid = 2, UnavailableOther = 6 };
 
 class ServicesApp {
  public:
   static std::shared_ptr<ServiceTask> checkAndFixDependenciesAsync();
   static ServicesApp& defaultInstance();
+  // The default app and the services' start-up flags, made by the engine.
+  static EnginePart enginePart();
+  ServicesApp() = default;  // the engine's one default app is reached through defaultInstance()
   const std::string& name() const { return m_name; }
   static void resetForTests();
 
  private:
-  ServicesApp() = default;
   std::string m_name = "[DEFAULT]";
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/store/settings_store.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/store/store_file.h"
 
@@ -14,15 +16,15 @@ using store_detail::Row;
 using store_detail::RowType;
 using store_detail::StoreFile;
 
-SettingsStore& SettingsStore::instance() {
-  static SettingsStore store;
-  return store;
-}
+namespace {
+Installed<SettingsStore> g_store;  // made by the engine
+}  // namespace
+
+SettingsStore& SettingsStore::instance() { return *g_store; }
+
+EnginePart SettingsStore::enginePart() { return g_store.adopt(std::unique_ptr<SettingsStore>(new SettingsStore())); }
 
 SettingsStore::SettingsStore() : m_file(std::make_unique<StoreFile>()) {
-  // Touch the log first so its state is built before this store and torn down after it: the
-  // store commits at exit and may write a line while doing so.
-  (void)log::lineCount();
 }
 
 SettingsStore::~SettingsStore() {

@@ -21,6 +21,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 namespace store_detail {
 class StoreFile;
 struct FileResult;
@@ -30,6 +32,8 @@ class SettingsStore {
  public:
   // The process-wide store the game uses. Until open() is called it works in memory only.
   static SettingsStore& instance();
+  static EnginePart enginePart();
+  ~SettingsStore();  // commits what is pending and closes the file
 
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -109,7 +113,6 @@ class SettingsStore {
   using PendingMap = std::map<std::string, const Value*, std::less<>>;
 
   SettingsStore();
-  ~SettingsStore();
 
   void markChanged(std::string_view key, const Value* value);
   void setValue(std::string_view key, Value value);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/ui/ui.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -94,10 +96,13 @@ void Toggle::onActivate() {
 
 // ---- system ----------------------------------------------------------------------------------------
 
-UiSystem& UiSystem::get() {
-  static UiSystem s;
-  return s;
-}
+namespace {
+Installed<UiSystem> g_ui;  // made by the engine
+}  // namespace
+
+UiSystem& UiSystem::get() { return *g_ui; }
+
+EnginePart UiSystem::enginePart() { return g_ui.adopt(std::make_unique<UiSystem>()); }
 
 namespace {
 

@@ -20,6 +20,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 
 struct UiBox {
   float x = 0, y = 0, w = 0, h = 0;  // reference pixels, top-left origin
@@ -178,6 +180,7 @@ class Animator : public Behaviour {
 class UiSystem {
  public:
   static UiSystem& get();
+  static EnginePart enginePart();
 
   // The topmost raycast target under a point, or null.
   Graphic* hitTest(Vec2 point) const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/audio/model/audio_model.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
@@ -9,21 +11,26 @@
 
 namespace bd {
 namespace {
-AudioBackend* g_backend = nullptr;
-int g_nextVoice = 1;
+struct Voices {
+  AudioBackend* backend = nullptr;  // the mixer the app set, if any
+  int next = 1;                     // the voice number the next source takes
+};
+Installed<Voices> g_voices;  // made by the engine
 }  // namespace
 
-void AudioSource::setBackend(AudioBackend* backend) { g_backend = backend; }
-AudioBackend* AudioSource::backend() { return g_backend; }
+EnginePart AudioSource::enginePart() { return g_voices.make(); }
+
+void AudioSource::setBackend(AudioBackend* backend) { g_voices->backend = backend; }
+AudioBackend* AudioSource::backend() { return g_voices->backend; }
 
 void AudioSource::setVolume(float v) {
   m_volume = std::clamp(v == v ? v : 0.0f, 0.0f, 1.0f);
-  if (g_backend && m_voice > 0 && m_playing) g_backend->setVolume(m_voice, m_volume);
+  if (g_voices->backend && m_voice > 0 && m_playing) g_voices->backend->setVolume(m_voice, m_volume);
 }
 
 void AudioSource::setPitch(float p) {
   m_pitch = std::clamp(p == p ? p : 1.0f, 0.05f, 4.0f);
-  if (g_backend && m_voice > 0 && m_playing) g_backend->setPitch(m_voice, m_pitch);
+  if (g_voices->backend && m_voice > 0 && m_playing) g_voices->backend->setPitch(m_voice, m_pitch);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
@@ -34,14 +41,14 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
 
 void AudioSource::Play() {
   if (!clip) return;
-  if (m_voice < 0) m_voice = g_nextVoice++;
+  if (m_voice < 0) m_voice = g_voices->next++;
   m_playing = true;
   m_startedAt = Runtime::get().realTime();
-  if (g_backend) g_backend->play(m_voice, *clip, m_volume, loop, m_pitch);
+  if (g_voices->backend) g_voices->backend->play(m_voice, *clip, m_volume, loop, m_pitch);
 }
 
 void AudioSource::Stop() {
-  if (m_playing && g_backend && m_voice > 0) g_backend->stop(m_voice);
+  if (m_playing && g_voices->backend && m_voice > 0) g_voices->backend->stop(m_voice);
   m_playing = false;
 }
 
@@ -61,7 +68,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
   if (!c) return;
   ++m_oneShots;
   m_lastOneShot = c->name;
-  if (g_backend) g_backend->playOneShot(*c, std::clamp(m_volume * volumeScale, 0.0f, 1.0f));
+  if (g_voices->backend) g_voices->backend->playOneShot(*c, std::clamp(m_volume * volumeScale, 0.0f, 1.0f));
 }
 
 void AudioSource::onCreate() {

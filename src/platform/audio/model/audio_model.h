@@ -13,6 +13,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class AudioClip {
  public:
   static constexpr const char* kAssetKind = "audio clip";
@@ -62,6 +64,8 @@ class AudioSource : public Behaviour {
   void onDestroy() override;
   static void describe(TypeBuilder<AudioSource>& t);
 
+  // The mixer link and the voice numbers, made by the engine.
+  static EnginePart enginePart();
   static void setBackend(AudioBackend* backend);
   static AudioBackend* backend();
 

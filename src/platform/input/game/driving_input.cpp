@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/input/game/driving_input.h"
+
+#include "platform/core/installed.h"
 #include "platform/input/game/key_bindings.h"
 
 #include "platform/core/scene.h"
@@ -14,9 +16,12 @@ namespace bd {
 
 namespace {
 
-float g_tiltCentre = 0;  // g
-float g_lastTilt = 0;    // g, the sideways tilt of the last frame fed
-bool g_oneThumb = false;
+struct Settings {
+  float tiltCentre = 0;  // g
+  float lastTilt = 0;    // g, the sideways tilt of the last frame fed
+  bool oneThumb = false;
+};
+Installed<Settings> g_settings;  // made by the engine
 
 // The first object of that name in the loaded scenes, shown now; the same as last frame when it
 // is still there.
@@ -50,14 +55,16 @@ float DrivingInput::tiltSteer(float tiltX, float centre) {
   return std::copysign(std::min(past / (kTiltFullSteer - kTiltDeadZone), 1.0f), d);
 }
 
-void DrivingInput::calibrateTilt() { g_tiltCentre = g_lastTilt; }
-void DrivingInput::setTiltCentre(float tiltX) { g_tiltCentre = std::isfinite(tiltX) ? tiltX : 0.0f; }
-float DrivingInput::tiltCentre() { return g_tiltCentre; }
-float DrivingInput::lastTilt() { return g_lastTilt; }
+EnginePart DrivingInput::enginePart() { return g_settings.make(); }
+
+void DrivingInput::calibrateTilt() { g_settings->tiltCentre = g_settings->lastTilt; }
+void DrivingInput::setTiltCentre(float tiltX) { g_settings->tiltCentre = std::isfinite(tiltX) ? tiltX : 0.0f; }
+float DrivingInput::tiltCentre() { return g_settings->tiltCentre; }
+float DrivingInput::lastTilt() { return g_settings->lastTilt; }
 
 void DrivingInput::update(const InputFrame& frame, float seconds) {
   m_frame = frame;
-  if (std::isfinite(frame.tilt.x)) g_lastTilt = frame.tilt.x;
+  if (std::isfinite(frame.tilt.x)) g_settings->lastTilt = frame.tilt.x;
   lookUp(m_gas, "GasPedal");
   lookUp(m_brake, "BrakePedal");
   lookUp(m_left, "SteerLeft");
@@ -138,19 +145,19 @@ DriveInput DrivingInput::compute() const {
       steer += m_wheelAngle / kWheelMaxAngle;
       break;
     case MobileInputMode::Tilt:
-      steer += tiltSteer(f.tilt.x, g_tiltCentre);
+      steer += tiltSteer(f.tilt.x, g_settings->tiltCentre);
       break;
   }
   in.steer = std::clamp(steer, -1.0f, 1.0f);
   // One thumb: the gas is held for the player, who only steers and brakes. Brake and gas together
   // brake the bus to a stand and hold it there (the brake alone would reverse it from a stand),
   // so a bus can wait in a parking bay.
-  if (g_oneThumb) in.gas = 1.0f;
+  if (g_settings->oneThumb) in.gas = 1.0f;
   return in;
 }
 
-void DrivingInput::setOneThumb(bool on) { g_oneThumb = on; }
-bool DrivingInput::oneThumb() { return g_oneThumb; }
+void DrivingInput::setOneThumb(bool on) { g_settings->oneThumb = on; }
+bool DrivingInput::oneThumb() { return g_settings->oneThumb; }
 
 void DrivingInput::install() {
   VehicleController::playerInput() = [this](const VehicleController&) { return compute(); };
@@ -166,9 +173,7 @@ void DrivingInput::uninstall() {
 void TiltCalibration::describe(TypeBuilder<TiltCalibration>& t) { t.op("SetCentre", &TiltCalibration::SetCentre); }
 
 void registerGameInputTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!Registry::get().firstTime("game input")) return;
   Registry::get().add<TiltCalibration>("TiltCalibration");
 }
 

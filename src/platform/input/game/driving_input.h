@@ -16,12 +16,16 @@
 
 namespace bd {
 
+class EnginePart;
+
 class SceneObject;
 class Selectable;
 struct DriveInput;
 
 class DrivingInput {
  public:
+  // The tilt calibration and the one-thumb setting, made by the engine.
+  static EnginePart enginePart();
   // The wheel turns at most this far either way (degrees); full lock is steer 1.
   static constexpr float kWheelMaxAngle = 135.0f;
   // A wheel let go turns back to the centre at this speed (degrees per second of real time).

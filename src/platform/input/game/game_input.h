@@ -14,10 +14,14 @@
 
 namespace bd {
 
+class EnginePart;
+
 class InputState;
 
 class Input {
  public:
+  // The frame the window loop feeds, made by the engine.
+  static EnginePart enginePart();
   static bool getKey(Key key);      // held now
   static bool getKeyDown(Key key);  // went down this frame
   static bool getKeyUp(Key key);    // came up this frame

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Input facade: the frame the window loop fed, read by behaviours.
 #include "platform/input/game/game_input.h"
+
+#include "platform/core/installed.h"
 #include "platform/input/game/menu_keys.h"
 
 #include <cmath>
@@ -9,10 +11,9 @@ namespace bd {
 
 namespace {
 
-InputFrame& state() {
-  static InputFrame f;
-  return f;
-}
+Installed<InputFrame> g_frame;  // made by the engine
+
+InputFrame& state() { return *g_frame; }
 
 bool read(const std::array<bool, kKeyCount>& keys, Key k) {
   const auto i = static_cast<std::size_t>(k);
@@ -22,6 +23,8 @@ bool read(const std::array<bool, kKeyCount>& keys, Key k) {
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
+
+EnginePart Input::enginePart() { return g_frame.make(); }
 
 bool Input::getKey(Key key) { return read(state().held, key); }
 bool Input::getKeyDown(Key key) { return read(state().down, key); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/input/game/key_bindings.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/store/settings_store.h"
 
 namespace bd {
@@ -10,7 +12,12 @@ namespace {
 constexpr std::array<std::string_view, kDriveActionCount> kActionNames = {"Gas", "Brake", "SteerLeft", "SteerRight",
                                                                            "Handbrake"};
 
-unsigned g_revision = 0;
+// The bindings in force and a count of their changes (what caches them compares it).
+struct Bindings {
+  KeyBindings current = KeyBindings::defaults();
+  unsigned revision = 0;
+};
+Installed<Bindings> g_bindings;  // made by the engine
 
 bool validSlot(int slot) { return slot >= 0 && slot < KeyBindings::kSlots; }
 
@@ -77,13 +84,12 @@ KeyBindings KeyBindings::defaults() {
   return b;
 }
 
-KeyBindings& KeyBindings::current() {
-  static KeyBindings b = defaults();
-  return b;
-}
+KeyBindings& KeyBindings::current() { return g_bindings->current; }
 
-unsigned KeyBindings::revision() { return g_revision; }
-void KeyBindings::changed() { ++g_revision; }
+EnginePart KeyBindings::enginePart() { return g_bindings.make(); }
+
+unsigned KeyBindings::revision() { return g_bindings->revision; }
+void KeyBindings::changed() { ++g_bindings->revision; }
 
 Key KeyBindings::key(DriveAction action, int slot) const {
   const auto a = static_cast<std::size_t>(action);

@@ -15,6 +15,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class SettingsStore;
 
 enum class DriveAction : std::uint8_t { Gas, Brake, SteerLeft, SteerRight, Handbrake, Count };
@@ -28,6 +30,7 @@ std::string keyLabel(Key key);
 
 class KeyBindings {
  public:
+  static EnginePart enginePart();
   static constexpr int kSlots = 2;
   static constexpr const char* kStorePrefix = "KeyBinding.";
 

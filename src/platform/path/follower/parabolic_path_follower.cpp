@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/path/follower/parabolic_path_follower.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
@@ -9,10 +11,13 @@
 
 namespace bd {
 
-PathGameLink& PathGameLink::get() {
-  static PathGameLink link;
-  return link;
-}
+namespace {
+Installed<PathGameLink> g_link;  // made by the engine
+}  // namespace
+
+PathGameLink& PathGameLink::get() { return *g_link; }
+
+EnginePart PathGameLink::enginePart() { return g_link.make(); }
 
 std::vector<glm::vec3> ParabolicPathFollower::pointPositions() const {
   Transform* root = pointsRoot ? pointsRoot.get() : &transform();

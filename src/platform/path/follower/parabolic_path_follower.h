@@ -14,10 +14,13 @@
 
 namespace bd {
 
+class EnginePart;
+
 struct PathGameLink {
   std::function<bool()> holdStill;     // the flight stands still while this is true
   std::function<void()> flightEnded;   // after the completion actions
   static PathGameLink& get();
+  static EnginePart enginePart();
 };
 
 class ParabolicPathFollower : public Behaviour {

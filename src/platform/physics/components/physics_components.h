@@ -19,6 +19,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class Rigidbody;
 class Collider;
 
@@ -137,6 +139,7 @@ struct RaycastHit {
 class PhysicsSystem : public PhysicsBackend {
  public:
   static PhysicsSystem& get();
+  static EnginePart enginePart();
   phys::World& world() { return *m_world; }
 
   // Every step: poses of moved objects into the world, the world's step, poses of dynamic

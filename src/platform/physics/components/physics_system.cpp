@@ -4,6 +4,8 @@
 // the behaviours of both objects.
 #include "platform/physics/components/physics_components.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -13,10 +15,13 @@
 
 namespace bd {
 
-PhysicsSystem& PhysicsSystem::get() {
-  static PhysicsSystem s;
-  return s;
-}
+namespace {
+Installed<PhysicsSystem> g_physics;  // made by the engine
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::get() { return *g_physics; }
+
+EnginePart PhysicsSystem::enginePart() { return g_physics.adopt(std::unique_ptr<PhysicsSystem>(new PhysicsSystem())); }
 
 PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<phys::World>()) {}
 

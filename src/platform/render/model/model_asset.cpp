@@ -2,6 +2,8 @@
 // The model's queries and the library of models read once.
 #include "platform/render/model/model_asset.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 
 #include <map>
@@ -52,11 +54,12 @@ std::size_t ModelAsset::meshCount(int node) const {
 }
 
 namespace {
-std::map<std::filesystem::path, std::shared_ptr<const ModelAsset>>& library() {
-  static std::map<std::filesystem::path, std::shared_ptr<const ModelAsset>> models;
-  return models;
-}
+using Library = std::map<std::filesystem::path, std::shared_ptr<const ModelAsset>>;
+Installed<Library> g_library;  // made by the engine
+Library& library() { return *g_library; }
 }  // namespace
+
+EnginePart ModelLibrary::enginePart() { return g_library.make(); }
 
 std::shared_ptr<const ModelAsset> ModelLibrary::get(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;

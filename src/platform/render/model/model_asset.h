@@ -28,6 +28,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 struct ModelMesh {
   std::shared_ptr<const MeshData> data;  // game axes, metres
   int material = -1;                     // into ModelAsset::materials; -1 draws plain white
@@ -80,6 +82,8 @@ std::shared_ptr<ModelAsset> loadGlbFile(const std::filesystem::path& file, std::
 // meshes and materials.
 class ModelLibrary {
  public:
+  // The models read so far, made by the engine.
+  static EnginePart enginePart();
   // The model in `file`, read on first use. Null, with `error` set, when it cannot be read.
   static std::shared_ptr<const ModelAsset> get(const std::filesystem::path& file, std::string& error);
   static void clear();

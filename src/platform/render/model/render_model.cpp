@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/render/model/render_model.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -33,8 +35,23 @@ bool listed(const std::vector<std::string>& list, const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// The render settings of the scene in force and what the look-ups keep between calls.
+struct RenderState {
+  std::map<std::string, std::shared_ptr<Shader>> shaders;
+  Ref<Camera> mainCamera;
+  std::shared_ptr<Material> skybox;
+  Color fogColor{0.6f, 0.7f, 0.8f, 1};
+  bool fog = true;
+  Color ambientLight{0.38f, 0.40f, 0.46f, 1};
+};
+Installed<RenderState> g_render;  // made by the engine
+}  // namespace
+
+EnginePart RenderSettings::enginePart() { return g_render.make(); }
+
 std::shared_ptr<Shader> Shader::find(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<Shader>> cache;
+  auto& cache = g_render->shaders;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   if (!listed(ArtCatalogue::get().shaders, name)) return nullptr;
   auto s = std::make_shared<Shader>();
@@ -112,7 +129,7 @@ void Light::describe(TypeBuilder<Light>& t) {
 }
 
 Camera* Camera::main() {
-  static Ref<Camera> cached;
+  Ref<Camera>& cached = g_render->mainCamera;
   if (Camera* c = cached.get())
     if (c->isActiveAndEnabled() && c->object().compareTag("MainCamera")) return c;
   cached.reset();
@@ -131,22 +148,10 @@ Camera* Camera::current() {
   return best;
 }
 
-std::shared_ptr<Material>& RenderSettings::skybox() {
-  static std::shared_ptr<Material> m;
-  return m;
-}
-Color& RenderSettings::fogColor() {
-  static Color c{0.6f, 0.7f, 0.8f, 1};
-  return c;
-}
-bool& RenderSettings::fog() {
-  static bool f = true;
-  return f;
-}
-Color& RenderSettings::ambientLight() {
-  static Color c{0.38f, 0.40f, 0.46f, 1};
-  return c;
-}
+std::shared_ptr<Material>& RenderSettings::skybox() { return g_render->skybox; }
+Color& RenderSettings::fogColor() { return g_render->fogColor; }
+bool& RenderSettings::fog() { return g_render->fog; }
+Color& RenderSettings::ambientLight() { return g_render->ambientLight; }
 
 namespace {
 
@@ -214,9 +219,7 @@ bool readMaterial(Material& m, const Json& desc, ReadContext& ctx) {
 }  // namespace
 
 void registerRenderModel() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!Registry::get().firstTime("render model")) return;
   Registry& r = Registry::get();
   r.addEnum<MeshKind>("MeshKind", {{"box", 0}, {"wedge", 1}, {"cylinder", 2}, {"sphere", 3}, {"plane", 4}, {"stairs", 5}, {"none", 6}});
   r.add<MeshRenderer>("MeshRenderer");

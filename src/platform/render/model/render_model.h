@@ -18,6 +18,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 // A texture or a cubemap, by name. Pixels are made by the renderer from the name.
 class TextureAsset {
  public:
@@ -151,6 +153,8 @@ class Light : public Behaviour {
 // The scene's sky and fog; set from the scene file's "settings" when a scene becomes active.
 class RenderSettings {
  public:
+  // The settings, the shader list and the main camera's look-up, made by the engine.
+  static EnginePart enginePart();
   static std::shared_ptr<Material>& skybox();
   static Color& fogColor();
   static bool& fog();

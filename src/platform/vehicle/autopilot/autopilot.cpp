@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/vehicle/autopilot/autopilot.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -26,10 +28,13 @@ void RoutePoint::describe(TypeBuilder<RoutePoint>& t) {
 
 void Route::describe(TypeBuilder<Route>& t) { t.field("arrivalRadius", &Route::arrivalRadius); }
 
-Autopilot& Autopilot::get() {
-  static Autopilot a;
-  return a;
-}
+namespace {
+Installed<Autopilot> g_autopilot;  // made by the engine
+}  // namespace
+
+Autopilot& Autopilot::get() { return *g_autopilot; }
+
+EnginePart Autopilot::enginePart() { return g_autopilot.adopt(std::unique_ptr<Autopilot>(new Autopilot())); }
 
 void Autopilot::engage() {
   if (m_engaged) return;

@@ -12,6 +12,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 class RoutePoint : public Behaviour {
  public:
   float targetSpeed = 60.0f;  // km/h to hold from here to the next point
@@ -39,6 +41,7 @@ class Route : public Behaviour {
 class Autopilot {
  public:
   static Autopilot& get();
+  static EnginePart enginePart();
 
   // Takes over the bus's inputs (the player's, and any `drive` override) until disengaged.
   void engage();

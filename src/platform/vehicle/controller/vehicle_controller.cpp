@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/vehicle/controller/vehicle_controller.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -14,9 +16,14 @@
 namespace bd {
 
 namespace {
-std::optional<DriveInput> g_override;
-bool g_mobileSetting = false;
-MobileInputMode g_mobileInput = MobileInputMode::TouchButtons;
+// What every controller of the run shares: the game's link and the input settings.
+struct Controls {
+  VehicleGameLink link;
+  std::optional<DriveInput> override;
+  bool mobileSetting = false;
+  MobileInputMode mobileInput = MobileInputMode::TouchButtons;
+};
+Installed<Controls> g_controls;  // made by the engine
 constexpr int kFailSurfaceLayer = 12;   // the bus's position over these surfaces is recorded
 constexpr float kGroundDistance = 1.5f;  // metres: on the ground when the probe hits this close
 constexpr float kSpeedBarFull = 220.0f;  // km/h of a full speed bar
@@ -41,21 +48,20 @@ void VehicleRating::describe(TypeBuilder<VehicleRating>& t) {
   t.field("speed", &VehicleRating::speed).field("Power", &VehicleRating::Power).field("ChargeCapacity", &VehicleRating::ChargeCapacity);
 }
 
-VehicleGameLink& VehicleGameLink::get() {
-  static VehicleGameLink link;
-  return link;
-}
+VehicleGameLink& VehicleGameLink::get() { return g_controls->link; }
 
-void VehicleController::setInputOverride(std::optional<DriveInput> input) { g_override = input; }
-std::optional<DriveInput> VehicleController::inputOverride() { return g_override; }
+EnginePart VehicleGameLink::enginePart() { return g_controls.make(); }
+
+void VehicleController::setInputOverride(std::optional<DriveInput> input) { g_controls->override = input; }
+std::optional<DriveInput> VehicleController::inputOverride() { return g_controls->override; }
 std::function<DriveInput(const VehicleController&)>& VehicleController::playerInput() {
   static std::function<DriveInput(const VehicleController&)> f;
   return f;
 }
-void VehicleController::setMobileInputSetting(bool mobile) { g_mobileSetting = mobile; }
-bool VehicleController::mobileInputSetting() { return g_mobileSetting; }
-void VehicleController::setMobileInput(MobileInputMode mode) { g_mobileInput = mode; }
-MobileInputMode VehicleController::mobileInput() { return g_mobileInput; }
+void VehicleController::setMobileInputSetting(bool mobile) { g_controls->mobileSetting = mobile; }
+bool VehicleController::mobileInputSetting() { return g_controls->mobileSetting; }
+void VehicleController::setMobileInput(MobileInputMode mode) { g_controls->mobileInput = mode; }
+MobileInputMode VehicleController::mobileInput() { return g_controls->mobileInput; }
 
 Rigidbody* VehicleController::rigidbody() const {
   if (!m_rigidbody) m_rigidbody = object().getBehaviour<Rigidbody>();
@@ -265,8 +271,8 @@ void VehicleController::onPhysicsStep() {
   if (m_external) {
     m_input = DriveInput{};
   } else {
-    if (g_override)
-      m_input = *g_override;
+    if (g_controls->override)
+      m_input = *g_controls->override;
     else if (playerInput())
       m_input = playerInput()(*this);
     else

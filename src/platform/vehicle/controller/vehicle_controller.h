@@ -19,6 +19,8 @@
 
 namespace bd {
 
+class EnginePart;
+
 namespace vehicle {
 class VehicleDynamics;
 struct VehicleSpec;
@@ -38,6 +40,8 @@ struct VehicleGameLink {
   std::function<float()> storedSoundVolume;           // the engine sound starts at this volume
   std::function<int(int vehicle)> barBonus;           // points the garage's upgrade adds to each bar
   static VehicleGameLink& get();
+  // The link and the controllers' shared input settings, made by the engine.
+  static EnginePart enginePart();
 };
 
 // A bus's three garage bars, in percent of a full bar (see platform/vehicle/handling.h for what

@@ -11,11 +11,12 @@
 //   CopyActive              shows or hides a target as its object is shown; takes it away after
 //   Test                    the native advert placeholder
 //   GrabPass                a UI image drawn as the menu blur of what lies behind it
-//   CountDown               the resume countdown, in game time
+//   CountDown               a countdown, in game time (track/timed_countdown.h)
 #include "platform/core/registry.h"
 #include "platform/render/model/render_model.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "track/timed_countdown.h"
 
 #include <memory>
 
@@ -115,21 +116,6 @@ class GrabPass : public Behaviour {
 };
 
 // ResumeTime's countdown step for step, in game time: it stands still while the game is paused.
-class CountDown : public Behaviour {
- public:
-  float From = 3.0f;  // seconds of game time
-  Ref<Text> timeText;
-  Ref<Image> Circle;
-  ActionList OnStart;
-  ActionList OnComplete;
-  float secondsLeft() const { return t; }
-  void onActivate() override;
-  void onFrame() override;
-  static void describe(TypeBuilder<CountDown>& t);
-
- private:
-  float t = -1.0f;  // seconds left; below 0 once the countdown has completed
-};
 
 void registerSmallBehaviourTypes();
 

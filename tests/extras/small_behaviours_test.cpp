@@ -191,5 +191,32 @@ TEST_F(SmallBehavioursTest, TheCountdownCountsGameTimeAndCompletesOnce) {
   EXPECT_NEAR(behaviour<Image>("Count/Circle").fillAmount(), 0.5f, 0.02f) << "shown again, it starts again";
 }
 
+TEST_F(SmallBehavioursTest, EitherCountdownRunsThroughAPauseOnlyOnRealTime) {
+  struct Case {
+    const char* type;
+    const char* clock;  // the realTime field as the scene writes it ("" leaves the default)
+    bool runsWhilePaused;
+  };
+  const Case cases[] = {
+      {"CountDown", "", false},
+      {"CountDown", R"(, "realTime": true)", true},
+      {"ResumeTime", "", true},
+      {"ResumeTime", R"(, "realTime": false)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + c.clock);
+    load(std::string(R"({"objects": [{"name": "Done", "active": false}, {"name": "Count", "active": false,
+        "behaviours": [{"type": ")") + c.type + R"(", "fields": {"From": 1)" + c.clock + R"(,
+          "OnComplete": [{"target": "Done", "type": "SceneObject", "op": "SetActive", "args": [true]}]}}]}]})");
+    Time::setTimeScale(0.0f);
+    object("Count").setActive(true);
+    seconds(1.5f);
+    EXPECT_EQ(object("Done").activeSelf(), c.runsWhilePaused);
+    Time::setTimeScale(1.0f);
+    seconds(1.5f);
+    EXPECT_TRUE(object("Done").activeSelf()) << "with the game running, every clock moves";
+  }
+}
+
 }  // namespace
 }  // namespace bd::test

@@ -20,7 +20,6 @@
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -32,37 +31,6 @@ namespace bd {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* kUsage = R"(Busdrive - drive a bus through timed levels.
-
-Usage: busdrive [options]
-
-  --headless             run without a window (same scenes, physics and rules)
-  --script FILE|-        headless: run driver commands from FILE or standard input
-  --demo                 headless: let the autopilot drive the first simple level
-  --assets DIR           read the game's scenes and models from DIR
-                         (default: found beside the program or where it was installed)
-  --data-dir DIR         keep settings and logs in DIR
-                         (default $XDG_DATA_HOME/busdrive or ~/.local/share/busdrive)
-  --fresh                start with empty data (a new temporary folder unless --data-dir)
-  --level N              start level N directly in the gameplay scene (0-4 stairs, 5-14 simple)
-  --vehicle V            with --level: drive bus V
-  --window WxH           window size (default 1280x720)
-  --fullscreen           start in full screen (F11 switches)
-  --screenshot FILE      write a PNG of the frame after --after seconds, then quit
-  --after SECONDS        when to take the screenshot (default 1)
-  --export FILE          write the whole progress to FILE, then quit
-  --import FILE          replace the progress with FILE's, once all of it is checked (the
-                         progress before is kept as a backup in the data folder's saves/)
-  --help, --version
-
-The headless driver reads one command a line and answers each with one JSON line:
-)";
-
-bool parseInt(const std::string& s, int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
 
 // Files of ours in a data directory: a --fresh start removes only these.
 void clearOwnData(const fs::path& dir) {
@@ -80,74 +48,6 @@ bool opensFullScreen(const Options& options) {
   return options.fullscreen || SettingsStore::instance().getInt(FullScreenSetting::kKey) == 1;
 }
 
-std::optional<int> parseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      for (const Driver::Json& c : driverCommands())
-        std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
-      return 0;
-    } else if (a == "--version") {
-      std::cout << versionText() << "\n";
-      return 0;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--demo") {
-      o.demo = true;
-    } else if (a == "--fresh") {
-      o.fresh = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--script" && value(v)) {
-      o.script = v;
-    } else if (a == "--assets" && value(v)) {
-      o.assets = v;
-    } else if (a == "--data-dir" && value(v)) {
-      o.dataDir = v;
-    } else if (a == "--level" && value(v) && parseInt(v, o.level) && o.level >= 0) {
-    } else if (a == "--vehicle" && value(v) && parseInt(v, o.vehicle) && o.vehicle >= 0) {
-    } else if (a == "--window" && value(v)) {
-      const auto x = v.find('x');
-      if (x == std::string::npos || !parseInt(v.substr(0, x), o.width) || !parseInt(v.substr(x + 1), o.height) ||
-          o.width < 320 || o.height < 200 || o.width > 16384 || o.height > 16384) {
-        std::cerr << "busdrive: --window takes WIDTHxHEIGHT, e.g. 1280x720\n";
-        return 2;
-      }
-    } else if (a == "--export" && value(v)) {
-      o.exportFile = v;
-    } else if (a == "--import" && value(v)) {
-      o.importFile = v;
-    } else if (a == "--screenshot" && value(v)) {
-      o.screenshot = v;
-    } else if (a == "--after" && value(v)) {
-      char* end = nullptr;
-      o.screenshotAfter = std::strtod(v.c_str(), &end);
-      if (!end || *end || o.screenshotAfter < 0) {
-        std::cerr << "busdrive: --after takes a number of seconds\n";
-        return 2;
-      }
-    } else {
-      std::cerr << "busdrive: unknown or incomplete argument '" << a << "' (see --help)\n";
-      return 2;
-    }
-  }
-  if (!o.exportFile.empty() && !o.importFile.empty()) {
-    std::cerr << "busdrive: --export and --import go one at a time\n";
-    return 2;
-  }
-  if (!o.script.empty() && !o.headless) {
-    std::cerr << "busdrive: --script needs --headless\n";
-    return 2;
-  }
-  return std::nullopt;
-}
 
 bool App::openData() {
   Device::setHeadless(m_options.headless);

@@ -185,179 +185,196 @@ bool InputState::anyKeyDown() const {
   return std::any_of(m_down.begin() + 1, m_down.end(), [](bool b) { return b; });
 }
 
+// ---- events ---------------------------------------------------------------------------------
+
+// Which handler an SDL event goes to: one row per event type, in the groups below.
+const InputState::EventRoute InputState::kRoutes[] = {
+    {SDL_KEYDOWN, &InputState::onKey},
+    {SDL_KEYUP, &InputState::onKey},
+    {SDL_MOUSEMOTION, &InputState::onMouseMotion},
+    {SDL_MOUSEBUTTONDOWN, &InputState::onMouseButton},
+    {SDL_MOUSEBUTTONUP, &InputState::onMouseButton},
+    {SDL_MOUSEWHEEL, &InputState::onMouseWheel},
+    {SDL_FINGERDOWN, &InputState::onFingerDown},
+    {SDL_FINGERMOTION, &InputState::onFingerMoveOrUp},
+    {SDL_FINGERUP, &InputState::onFingerMoveOrUp},
+    {SDL_CONTROLLERDEVICEREMOVED, &InputState::onPadRemoved},
+    {SDL_CONTROLLERAXISMOTION, &InputState::onPadAxis},
+    {SDL_CONTROLLERBUTTONDOWN, &InputState::onPadButton},
+    {SDL_CONTROLLERBUTTONUP, &InputState::onPadButton},
+    {SDL_SENSORUPDATE, &InputState::onSensor},
+    {SDL_WINDOWEVENT, &InputState::onWindow},
+    {SDL_APP_WILLENTERBACKGROUND, &InputState::onAppBackground},
+    {SDL_APP_DIDENTERBACKGROUND, &InputState::onAppBackground},
+    {SDL_APP_DIDENTERFOREGROUND, &InputState::onAppForeground},
+    {SDL_QUIT, &InputState::onQuit},
+    // SDL_CONTROLLERDEVICEADDED has no row: the device index becomes an instance id once opened,
+    // and InputDevices reports the opened pad.
+};
+
 void InputState::handleEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (e.key.repeat == 0) setKey(keyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-      break;
+  for (const EventRoute& r : kRoutes)
+    if (r.type == e.type) return (this->*r.handler)(e);
+}
 
-    case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, reported as a finger
-      m_mouseX += static_cast<float>(e.motion.xrel) * kMouseAxisScale;
-      m_mouseY -= static_cast<float>(e.motion.yrel) * kMouseAxisScale;  // up is positive
-      const bool known = pointer(0) != nullptr;
-      Pointer& p = mousePointer();
-      const glm::vec2 to = toReference({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-      if (known) p.delta += to - p.position;
-      p.position = to;
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button >= 1 && e.button.button <= 32) {
-        const std::uint32_t bit = 1u << (e.button.button - 1);
-        m_mouseButtons = down ? (m_mouseButtons | bit) : (m_mouseButtons & ~bit);
-      }
-      if (e.button.button != SDL_BUTTON_LEFT) break;
-      Pointer& p = mousePointer();
-      p.position = toReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-      if (down && !p.held) {
-        p.pressed = true;
-        p.pressPosition = p.position;
-      }
-      if (!down && p.held) p.released = true;
-      p.held = down;
-      break;
-    }
-    case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-      float y = e.wheel.preciseY;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-      m_wheel += y * kWheelAxisScale;
-      break;
-    }
+void InputState::onKey(const SDL_Event& e) {
+  if (e.key.repeat == 0) setKey(keyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+}
 
-    case SDL_FINGERDOWN: {
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, reported as the mouse
-      const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
-                                        e.tfinger.y * static_cast<float>(m_box.windowHeight)});
-      Pointer* p = fingerPointer(e.tfinger.fingerId);
-      if (!p) {
-        int id = 1;  // the lowest free finger number
-        while (pointer(id)) ++id;
-        m_pointers.push_back(Pointer{});
-        p = &m_pointers.back();
-        p->id = id;
-        p->touch = true;
-        m_fingers.emplace_back(e.tfinger.fingerId, id);
-      }
-      p->position = p->pressPosition = at;
-      p->held = p->pressed = true;
-      p->released = false;
-      break;
-    }
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      Pointer* p = fingerPointer(e.tfinger.fingerId);
-      if (!p) break;
-      const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
-                                        e.tfinger.y * static_cast<float>(m_box.windowHeight)});
-      p->delta += at - p->position;
-      p->position = at;
-      if (e.type == SDL_FINGERUP) {
-        p->held = false;
-        p->released = true;
-        // The SDL finger id may come back for a new touch; it is a new pointer then.
-        std::erase_if(m_fingers, [&](const auto& f) { return f.first == e.tfinger.fingerId; });
-      }
-      break;
-    }
+void InputState::onMouseMotion(const SDL_Event& e) {
+  if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger, reported as a finger
+  m_mouseX += static_cast<float>(e.motion.xrel) * kMouseAxisScale;
+  m_mouseY -= static_cast<float>(e.motion.yrel) * kMouseAxisScale;  // up is positive
+  const bool known = pointer(0) != nullptr;
+  Pointer& p = mousePointer();
+  const glm::vec2 to = toReference({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+  if (known) p.delta += to - p.position;
+  p.position = to;
+}
 
-    case SDL_CONTROLLERDEVICEADDED:
-      // The device index becomes an instance id once opened; InputDevices reports the opened pad.
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (m_pad.connected && e.cdevice.which == m_pad.instanceId) {
-        m_pad = Gamepad{};
-        m_padLost = true;
-      }
-      break;
-    case SDL_CONTROLLERAXISMOTION: {
-      if (!m_pad.connected) {
-        m_pad.connected = true;
-        m_pad.instanceId = e.caxis.which;
-      }
-      if (e.caxis.which != m_pad.instanceId) break;
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: m_pad.leftStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: m_pad.leftStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: m_pad.rightStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: m_pad.rightStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          m_pad.leftTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
-          break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          m_pad.rightTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
-          break;
-        default: break;
-      }
-      break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      if (!m_pad.connected) {
-        m_pad.connected = true;
-        m_pad.instanceId = e.cbutton.which;
-      }
-      if (e.cbutton.which != m_pad.instanceId) break;
-      const int b = padButtonIndex(e.cbutton.button);
-      if (b < 0) break;
-      const auto i = static_cast<std::size_t>(b);
-      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      if (down && !m_pad.held[i]) m_pad.down[i] = true;
-      if (!down && m_pad.held[i]) m_pad.up[i] = true;
-      m_pad.held[i] = down;
-      break;
-    }
+void InputState::onMouseButton(const SDL_Event& e) {
+  if (e.button.which == SDL_TOUCH_MOUSEID) return;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (e.button.button >= 1 && e.button.button <= 32) {
+    const std::uint32_t bit = 1u << (e.button.button - 1);
+    m_mouseButtons = down ? (m_mouseButtons | bit) : (m_mouseButtons & ~bit);
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  Pointer& p = mousePointer();
+  p.position = toReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+  if (down && !p.held) {
+    p.pressed = true;
+    p.pressPosition = p.position;
+  }
+  if (!down && p.held) p.released = true;
+  p.held = down;
+}
 
-    case SDL_SENSORUPDATE:
-      // Device axes (portrait frame, m/s², gravity included) turned into the landscape frame the
-      // game is played in: the device lies on its left side, so its +y points to the player's left.
-      m_accel = glm::vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
-      m_sensorSeen = true;
-      break;
+void InputState::onMouseWheel(const SDL_Event& e) {
+  if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+  float y = e.wheel.preciseY;
+  if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+  m_wheel += y * kWheelAxisScale;
+}
 
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          setWindowSize(e.window.data1, e.window.data2);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: m_focused = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: m_focused = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          // A window brought back is in front again, whether or not focus follows at once.
-          m_minimised = false;
-          m_focused = true;
-          break;
-        case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
-        default: break;
-      }
-      setBackground(m_minimised || !m_focused);
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
-      m_minimised = true;
-      setBackground(true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      m_minimised = false;
-      m_focused = true;
-      setBackground(false);
-      break;
-    case SDL_QUIT:
-      m_quit = true;
-      break;
-    default:
-      break;
+void InputState::onFingerDown(const SDL_Event& e) {
+  if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse, reported as the mouse
+  const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
+                                    e.tfinger.y * static_cast<float>(m_box.windowHeight)});
+  Pointer* p = fingerPointer(e.tfinger.fingerId);
+  if (!p) {
+    int id = 1;  // the lowest free finger number
+    while (pointer(id)) ++id;
+    m_pointers.push_back(Pointer{});
+    p = &m_pointers.back();
+    p->id = id;
+    p->touch = true;
+    m_fingers.emplace_back(e.tfinger.fingerId, id);
+  }
+  p->position = p->pressPosition = at;
+  p->held = p->pressed = true;
+  p->released = false;
+}
+
+void InputState::onFingerMoveOrUp(const SDL_Event& e) {
+  if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+  Pointer* p = fingerPointer(e.tfinger.fingerId);
+  if (!p) return;
+  const glm::vec2 at = toReference({e.tfinger.x * static_cast<float>(m_box.windowWidth),
+                                    e.tfinger.y * static_cast<float>(m_box.windowHeight)});
+  p->delta += at - p->position;
+  p->position = at;
+  if (e.type == SDL_FINGERUP) {
+    p->held = false;
+    p->released = true;
+    // The SDL finger id may come back for a new touch; it is a new pointer then.
+    std::erase_if(m_fingers, [&](const auto& f) { return f.first == e.tfinger.fingerId; });
   }
 }
+
+void InputState::onPadRemoved(const SDL_Event& e) {
+  if (m_pad.connected && e.cdevice.which == m_pad.instanceId) {
+    m_pad = Gamepad{};
+    m_padLost = true;
+  }
+}
+
+bool InputState::adoptPad(SDL_JoystickID which) {
+  if (!m_pad.connected) {
+    m_pad.connected = true;
+    m_pad.instanceId = which;
+  }
+  return which == m_pad.instanceId;
+}
+
+void InputState::onPadAxis(const SDL_Event& e) {
+  if (!adoptPad(e.caxis.which)) return;
+  switch (e.caxis.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: m_pad.leftStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
+    case SDL_CONTROLLER_AXIS_LEFTY: m_pad.leftStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: m_pad.rightStick.x = stickValue(e.caxis.value, kStickDeadZone); break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: m_pad.rightStick.y = -stickValue(e.caxis.value, kStickDeadZone); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      m_pad.leftTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      m_pad.rightTrigger = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
+      break;
+    default: break;
+  }
+}
+
+void InputState::onPadButton(const SDL_Event& e) {
+  if (!adoptPad(e.cbutton.which)) return;
+  const int b = padButtonIndex(e.cbutton.button);
+  if (b < 0) return;
+  const auto i = static_cast<std::size_t>(b);
+  const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+  if (down && !m_pad.held[i]) m_pad.down[i] = true;
+  if (!down && m_pad.held[i]) m_pad.up[i] = true;
+  m_pad.held[i] = down;
+}
+
+void InputState::onSensor(const SDL_Event& e) {
+  // Device axes (portrait frame, m/s², gravity included) turned into the landscape frame the
+  // game is played in: the device lies on its left side, so its +y points to the player's left.
+  m_accel = glm::vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
+  m_sensorSeen = true;
+}
+
+void InputState::onWindow(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      setWindowSize(e.window.data1, e.window.data2);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: m_focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: m_focused = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // A window brought back is in front again, whether or not focus follows at once.
+      m_minimised = false;
+      m_focused = true;
+      break;
+    case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+    default: break;
+  }
+  setBackground(m_minimised || !m_focused);
+}
+
+void InputState::onAppBackground(const SDL_Event&) {
+  m_minimised = true;
+  setBackground(true);
+}
+
+void InputState::onAppForeground(const SDL_Event&) {
+  m_minimised = false;
+  m_focused = true;
+  setBackground(false);
+}
+
+void InputState::onQuit(const SDL_Event&) { m_quit = true; }
 
 float InputState::axis(std::string_view name) const {
   if (name == "Mouse X") return m_mouseX;

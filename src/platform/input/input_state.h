@@ -99,6 +99,28 @@ class InputState {
   const std::vector<AppEvent>& appEvents() const { return m_appEvents; }
 
  private:
+  // The handler of each kind of SDL event (the table in input_state.cpp).
+  struct EventRoute {
+    std::uint32_t type;
+    void (InputState::*handler)(const SDL_Event&);
+  };
+  static const EventRoute kRoutes[];
+  void onKey(const SDL_Event& e);
+  void onMouseMotion(const SDL_Event& e);
+  void onMouseButton(const SDL_Event& e);
+  void onMouseWheel(const SDL_Event& e);
+  void onFingerDown(const SDL_Event& e);
+  void onFingerMoveOrUp(const SDL_Event& e);
+  void onPadRemoved(const SDL_Event& e);
+  void onPadAxis(const SDL_Event& e);
+  void onPadButton(const SDL_Event& e);
+  // Takes the first pad heard from; true when the event is that pad's.
+  bool adoptPad(std::int32_t which);
+  void onSensor(const SDL_Event& e);
+  void onWindow(const SDL_Event& e);
+  void onAppBackground(const SDL_Event& e);
+  void onAppForeground(const SDL_Event& e);
+  void onQuit(const SDL_Event& e);
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   void setKey(Key k, bool down);
   void setBackground(bool background);

@@ -15,6 +15,7 @@
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
 #include "progress/data_storage.h"
+#include "progress/played_class.h"
 #include "remote/xpromotion.h"
 #include "track/sound_manager.h"
 
@@ -142,19 +143,12 @@ void MainScript::SetupGame() {
   log::info("Level: " + std::to_string(level));
 
   if (L) {
-    SettingsStore& prefs = SettingsStore::instance();
-    const std::string simple = prefs.getString("SimpleMode");
-    if (simple == "true") {
-      if (!prefs.hasKey("CurrentDifficulty")) {
-        TimeSystem::SetTime(static_cast<float>(L->Time));
-      } else {
-        const std::string difficulty = prefs.getString("CurrentDifficulty");
-        if (difficulty == "Easy") TimeSystem::SetTime(static_cast<float>(L->Time));
-        else if (difficulty == "Normal") TimeSystem::SetTime(static_cast<float>(L->Time - kNormalReduction));
-        else if (difficulty == "Hard") TimeSystem::SetTime(static_cast<float>(L->Time - kHardReduction));
-      }
-    } else if (simple == "false") {
-      TimeSystem::SetTime(static_cast<float>(L->Time));
+    switch (storedPlayedClass()) {
+      case PlayedClass::Easy:
+      case PlayedClass::Stairs: TimeSystem::SetTime(static_cast<float>(L->Time)); break;
+      case PlayedClass::Normal: TimeSystem::SetTime(static_cast<float>(L->Time - kNormalReduction)); break;
+      case PlayedClass::Hard: TimeSystem::SetTime(static_cast<float>(L->Time - kHardReduction)); break;
+      case PlayedClass::None: break;  // no allowance for choices the screens never store
     }
   } else {
     log::warn("MainScript: no level " + std::to_string(level) + " in GameThings");

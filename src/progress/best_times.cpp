@@ -2,6 +2,7 @@
 #include "progress/best_times.h"
 
 #include "platform/store/settings_store.h"
+#include "progress/played_class.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,16 +11,8 @@ namespace bd::best_times {
 
 bool validRunClass(std::string_view c) { return c == "Easy" || c == "Normal" || c == "Hard" || c == "Stairs"; }
 
-std::string currentRunClass() {
-  // The same reading of the choices as the level set-up's, so a class is one the clock timed.
-  SettingsStore& prefs = SettingsStore::instance();
-  const std::string simple = prefs.getString("SimpleMode");
-  if (simple == "false") return "Stairs";
-  if (simple != "true") return "";
-  if (!prefs.hasKey("CurrentDifficulty")) return "Easy";
-  const std::string d = prefs.getString("CurrentDifficulty");
-  return d == "Easy" || d == "Normal" || d == "Hard" ? d : "";
-}
+// The level set-up's own reading of the choices, so a class is one the clock timed.
+std::string currentRunClass() { return std::string(playedClassName(storedPlayedClass())); }
 
 std::string key(int level, std::string_view runClass) {
   return kKeyPrefix + std::to_string(level) + " " + std::string(runClass);

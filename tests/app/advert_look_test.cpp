@@ -3,7 +3,7 @@
 // the road and one of the game's buses in the colour of that advert's promotion. The real game
 // runs headless with a hidden window (BUSDRIVE_RENDER=1, under a virtual display).
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+#include "../support/picture_checks.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +19,12 @@ struct Picture {
   int w = 0, h = 0;
   std::vector<unsigned char> px;
   bool load(const fs::path& p) {
-    int n = 0;
-    unsigned char* d = stbi_load(p.c_str(), &w, &h, &n, 3);
-    if (!d) return false;
-    px.assign(d, d + static_cast<std::size_t>(w) * h * 3);
-    stbi_image_free(d);
-    return true;
+    const bd::Picture read = bd::test::readPng(p);
+    w = read.width;
+    h = read.height;
+    px.clear();
+    for (std::size_t i = 0; i < read.rgba.size(); i += 4) px.insert(px.end(), &read.rgba[i], &read.rgba[i] + 3);
+    return !read.empty();
   }
   // Share of the pixels of a rectangle (1280x720 pixels) within `tol` of a colour.
   double share(int x0, int y0, int x1, int y1, int r, int g, int b, int tol = 30) const {

@@ -6,7 +6,6 @@
 #include "../support/picture_checks.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,15 +116,6 @@ class LevelScreenshots : public ::testing::TestWithParam<int> {
   static inline int exitCode = -1;
 };
 
-bool load(const std::string& file, Picture& out) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 4);
-  if (!d) return false;
-  out = Picture(w, h);
-  out.rgba.assign(d, d + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(d);
-  return true;
-}
 
 double shareOf(const Picture& p, Region r, const Family& f) {
   const int n = countPixels(p, r, [&](const glm::vec4& c) { return f(c.r * 255, c.g * 255, c.b * 255); });
@@ -136,8 +126,8 @@ TEST_P(LevelScreenshots, ShowTheRoadAndTheEnvironmentsColours) {
   ASSERT_EQ(exitCode, 0) << "see level_screenshots_replies.txt";
   const int level = GetParam();
   for (const char* name : {"start", "mid"}) {
-    Picture p;
-    ASSERT_TRUE(load(shotFile(level, name), p)) << shotFile(level, name);
+    const Picture p = readPng(shotFile(level, name));
+    ASSERT_FALSE(p.empty()) << shotFile(level, name);
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
     for (const Check& c : lookOf(envOf(level))) {

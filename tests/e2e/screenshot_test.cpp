@@ -2,7 +2,7 @@
 // The game in a window: the autopilot drives simple level 1 while the driver takes screenshots,
 // and each picture shows the HUD a player expects in known places, in its known colours.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+#include "../support/picture_checks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +18,12 @@ struct Picture {
   int w = 0, h = 0;
   std::vector<unsigned char> px;
   bool load(const fs::path& p) {
-    int n = 0;
-    unsigned char* d = stbi_load(p.c_str(), &w, &h, &n, 3);
-    if (!d) return false;
-    px.assign(d, d + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(d);
-    return true;
+    const bd::Picture read = bd::test::readPng(p);
+    w = read.width;
+    h = read.height;
+    px.clear();
+    for (std::size_t i = 0; i < read.rgba.size(); i += 4) px.insert(px.end(), &read.rgba[i], &read.rgba[i] + 3);
+    return !read.empty();
   }
   // Share of the pixels of a rectangle (reference 1280x720 units) close to a colour.
   double share(int x0, int y0, int x1, int y1, int r, int g, int b, int tol = 40) const {

@@ -12,7 +12,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "../support/picture_checks.h"
 
@@ -22,15 +21,7 @@ namespace {
 using test::Region;
 using test::screenshotDir;
 
-Picture readPng(const std::filesystem::path& file) {
-  Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 4);
-  if (!data) return Picture{};
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
+using test::readPng;
 
 // The bus's yellow paint, lit or in shade.
 bool busPaint(const glm::vec4& c) { return c.r > 0.55f && c.g > 0.4f && c.b < 0.3f && c.r - c.b > 0.45f; }

@@ -12,7 +12,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "../support/picture_checks.h"
 
@@ -24,15 +23,7 @@ using test::mean;
 using test::Region;
 using test::screenshotDir;
 
-Picture readPng(const std::filesystem::path& file) {
-  Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 4);
-  if (!data) return Picture{};
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
+using test::readPng;
 
 // Level 7's bay at (-956.2, 1604.4), heading 285°; level 5's first ramp takes off at z = 234.
 const char* kScript = R"(ads fill off

@@ -11,7 +11,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "../support/picture_checks.h"
 
@@ -34,15 +33,7 @@ const glm::vec4 kBackground{0.1f, 0.18f, 0.34f, 1};
 
 constexpr float kTolerance = 0.05f;
 
-Picture readPng(const std::filesystem::path& file) {
-  Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 4);
-  if (!data) return Picture{};
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
+using test::readPng;
 
 // The screens, in the order the script reaches them, with the name of each picture.
 const char* kScript = R"(device date 2024-06-01

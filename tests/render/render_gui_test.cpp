@@ -11,7 +11,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -130,16 +129,12 @@ TEST_F(RenderGuiTest, SavedPngIsTheFrameTheRightWayUp) {
   const auto path = screenshotDir() / "render_orientation.png";
   ASSERT_TRUE(renderer->saveScreenshot(path));
   const Picture frame = renderer->readPixels();
-  int w = 0, h = 0, n = 0;
-  unsigned char* png = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-  ASSERT_NE(png, nullptr);
-  EXPECT_EQ(w, 1280);
-  EXPECT_EQ(h, 720);
-  EXPECT_TRUE(std::equal(frame.rgba.begin(), frame.rgba.end(), png));
+  const Picture png = test::readPng(path);
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 720);
+  EXPECT_EQ(frame.rgba, png.rgba);
   // Row 0 is the top of the picture: the panel is near the top, the grass at the bottom.
-  const std::size_t panelPixel = (100u * 1280u + 48u) * 4u;
-  EXPECT_NEAR(png[panelPixel + 2] / 255.0f, TestScene::kPanelColor.b, 0.02f);
-  stbi_image_free(png);
+  EXPECT_NEAR(png.at(48, 100).b, TestScene::kPanelColor.b, 0.02f);
   EXPECT_FALSE(renderer->saveScreenshot("/proc/no/such/dir/shot.png"));
 }
 

@@ -5,7 +5,6 @@
 #include "../support/picture_checks.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,13 +21,8 @@ fs::path dir() { return screenshotDir(); }
 struct Shot {
   Picture picture;
   bool load(const fs::path& p) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* d = stbi_load(p.c_str(), &w, &h, &n, 4);
-    if (!d) return false;
-    picture = Picture(w, h);
-    std::copy(d, d + static_cast<std::size_t>(w) * h * 4, picture.rgba.begin());
-    stbi_image_free(d);
-    return true;
+    picture = readPng(p);
+    return !picture.empty();
   }
   bool empty() const { return picture.empty(); }
   // Share of the pixels of a rectangle within `tol` of a colour (0-255 a channel).

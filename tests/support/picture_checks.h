@@ -1,12 +1,14 @@
 #pragma once
 // SPDX-License-Identifier: Apache-2.0
-// Checks on screenshots: regions of a picture (window pixels, which are reference units at
-// 1280x720), their pixel counts and mean colours, and where the tests write their PNGs.
+// Checks on screenshots: reading a PNG, regions of a picture (window pixels, which are reference
+// units at 1280x720), their pixel counts and mean colours, and where the tests write their PNGs.
 #include "platform/render/image.h"
 
 #include <glm/vec2.hpp>
+#include <stb/stb_image.h>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,17 @@
 #include <sys/wait.h>
 
 namespace bd::test {
+
+// A PNG file as a picture (RGBA, row 0 at the top); empty when it cannot be read.
+inline Picture readPng(const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  if (!data) return Picture{};
+  Picture p(w, h);
+  std::copy(data, data + static_cast<std::size_t>(w) * h * 4, p.rgba.begin());
+  stbi_image_free(data);
+  return p;
+}
 
 struct Region {
   int x0, y0, x1, y1;

@@ -9,7 +9,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "app/driver.h"
 #include "platform/device/device.h"
@@ -23,22 +22,7 @@ namespace {
 
 using test::screenshotDir;
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  bool read(const std::filesystem::path& file) {
-    int n = 0;
-    unsigned char* p = stbi_load(file.string().c_str(), &width, &height, &n, 4);
-    if (!p) return false;
-    rgba.assign(p, p + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(p);
-    return true;
-  }
-  glm::vec4 at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
-  }
-};
+using test::readPng;
 
 class ScreenshotCommandTest : public test::WindowTest {
  protected:
@@ -80,8 +64,8 @@ TEST_F(ScreenshotCommandTest, WithRenderingAskedForAHiddenWindowDrawsTheGameAsIt
   const Driver::Reply r = driver.execute("screenshot \"" + file.string() + "\"", 1);
   ASSERT_EQ(r.kind, Driver::Reply::Kind::Ok) << r.body.dump();
   EXPECT_EQ(r.body.value("screenshot", ""), file.string());
-  Png png;
-  ASSERT_TRUE(png.read(file));
+  Picture png = readPng(file);
+  ASSERT_FALSE(png.empty());
   EXPECT_EQ(png.width, 1280);
   EXPECT_EQ(png.height, 720);
   // The scene's panel and its half-filled bar.
@@ -93,7 +77,8 @@ TEST_F(ScreenshotCommandTest, WithRenderingAskedForAHiddenWindowDrawsTheGameAsIt
   findObject("Canvas/Panel")->setActive(false);
   frames(1);
   ASSERT_EQ(driver.execute("screenshot " + file.string(), 2).kind, Driver::Reply::Kind::Ok);
-  ASSERT_TRUE(png.read(file));
+  png = readPng(file);
+  ASSERT_FALSE(png.empty());
   EXPECT_GT(png.at(100, 60).b, png.at(100, 60).r + 0.1f);
   EXPECT_EQ(SceneRenderer::active(), nullptr) << "a hidden window is not the run's own";
 }
@@ -114,8 +99,8 @@ TEST(WindowRun, TheGameOpensAWindowWritesAScreenshotAndQuits) {
   std::filesystem::remove(file);
   std::string err;
   ASSERT_EQ(runGame("--window 800x450 --screenshot '" + file.string() + "' --after 0.5", err), 0) << err;
-  Png png;
-  ASSERT_TRUE(png.read(file)) << err;
+  const Picture png = readPng(file);
+  ASSERT_FALSE(png.empty()) << err;
   EXPECT_EQ(png.width, 800);
   EXPECT_EQ(png.height, 450);
 }

@@ -10,7 +10,6 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include "platform/render/camera_math.h"
 #include "platform/render/scene/scene_render.h"
@@ -127,13 +126,10 @@ TEST_F(WindowGuiTest, TheScreenshotIsThePngOfTheFrame) {
   const Picture frame = draw();
   const auto path = screenshotDir() / "window_screenshot.png";
   ASSERT_TRUE(session->scene().screenshot(path));
-  int w = 0, h = 0, n = 0;
-  unsigned char* png = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-  ASSERT_NE(png, nullptr);
-  EXPECT_EQ(w, 1280);
-  EXPECT_EQ(h, 720);
-  EXPECT_TRUE(std::equal(frame.rgba.begin(), frame.rgba.end(), png));
-  stbi_image_free(png);
+  const Picture png = test::readPng(path);
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 720);
+  EXPECT_EQ(frame.rgba, png.rgba);
   EXPECT_FALSE(session->scene().screenshot("/proc/no/such/dir/shot.png"));
 }
 

@@ -20,6 +20,7 @@ namespace {
 using Json = nlohmann::json;
 constexpr const char* kSender = "PushService";
 constexpr const char* kCursorFile = "push_cursor.json";
+constexpr double kFirstPollSeconds = 0.5;  // the load simulation's players start polling the same way
 
 std::string stringMember(const Json& j, const char* key) {
   const auto it = j.find(key);
@@ -113,8 +114,8 @@ void PushService::subscribeToTopic(const std::string& topic) {
   ++m_topicRequests;
   if (!m_topics.insert(topic).second) return;
   if (feedName(topic).empty()) log::warn("Push messages: '" + log::printable(topic, 120) + "' names no feed; nothing is read for it");
-  // What the server holds for the new topic is news to this device: ask soon.
-  if (m_timer) m_nextPoll = std::min(m_nextPoll, Time::realtimeSinceStartup() + m_timer->first(0.0) / 10.0);
+  // What the server holds for the new topic is news to this device: ask soon (spread like a start).
+  if (m_timer) m_nextPoll = std::min(m_nextPoll, Time::realtimeSinceStartup() + m_timer->first(kFirstPollSeconds));
 }
 
 void PushService::deliver(PushMessage message) {
@@ -129,7 +130,7 @@ void PushService::startPolling() {
   if (m_polling) return;
   m_polling = true;
   m_timer = std::make_unique<PollTimer>(pollTiming, freshSeed());
-  m_nextPoll = Time::realtimeSinceStartup() + m_timer->first(0.0) / 10.0;
+  m_nextPoll = Time::realtimeSinceStartup() + m_timer->first(kFirstPollSeconds);
   scheduleTick();
 }
 

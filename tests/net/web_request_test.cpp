@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace bd::test {
 namespace {
 namespace fs = std::filesystem;
@@ -170,6 +173,38 @@ TEST_P(DocumentsOn, AFeedIsReadByRangeAndAReadEndCostsA304) {
   auto same = get("/push/all/0.jsonl", {"Range: bytes=11-100", "If-None-Match: " + part->etag});
   EXPECT_EQ(same->status, 304);
   EXPECT_TRUE(same->bytes.empty());
+}
+
+// The sample site takes crash reports by PUT only, each within 256 KB, at most 1 a second from one
+// address beyond a burst of 10; nobody reads them back.
+TEST(NginxSite, CrashReportsAreCappedInSizeAndRateAndNeverServed) {
+  if (NginxProcess::program().empty()) GTEST_SKIP() << "nginx is not installed";
+  const fs::path folder = freshFolder("nginx-site");
+  NginxProcess nginx;
+  std::string error;
+  ASSERT_TRUE(nginx.start(folder, error)) << error;
+  const auto put = [&](const std::string& name, std::string body) {
+    auto r = WebRequest::send(WebCall{nginx.address() + "/crash-reports/" + name, "PUT", std::move(body), "text/plain"});
+    EXPECT_TRUE(waitUntil([&] { return r->isDone; }, [] { main_thread::drain(); }));
+    return r->status;
+  };
+  EXPECT_EQ(put("too-large.txt", std::string(300u << 10, 'r')), 413);
+  int stored = 0, limited = 0;
+  for (int i = 0; i < 30; ++i) {
+    const long s = put("report-" + std::to_string(i) + ".txt", "report");
+    stored += s == 201;
+    limited += s == 429;
+  }
+  EXPECT_GE(stored, 10);
+  EXPECT_GT(limited, 0);
+  EXPECT_EQ(stored + limited, 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the rate limit lets a request through again
+  auto read = WebRequest::get(nginx.address() + "/crash-reports/report-0.txt");
+  EXPECT_TRUE(waitUntil([&] { return read->isDone; }, [] { main_thread::drain(); }));
+  EXPECT_EQ(read->status, 403);
+  EXPECT_FALSE(fs::exists(folder / "crash-reports" / "too-large.txt"));
+  nginx.stop();
+  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DocumentsOn, ::testing::Values(ServerKind::Services, ServerKind::Nginx),

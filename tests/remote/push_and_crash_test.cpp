@@ -157,6 +157,22 @@ TEST_P(RemoteGameOn, ACrashLeavesAReportThatTheNextStartPuts) {
   EXPECT_EQ(fs::status(stored[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A report is one file of its own on the server, cut to the size cap however large it grew here.
+TEST_F(RemoteGame, AReportPastTheCapGoesUpCut) {
+  writeFile(CrashReporter::reportFolder(data) / "crash-1700000000-42.txt",
+            "Busdrive crash report\nsignal: 11 SIGSEGV\nversion: 0.1.0\nscene: GamePlay\nstack:\n" + std::string(300000, 's'));
+  serve();
+  start();
+  until([this] { return CrashReporter::pendingReports(data).empty(); });
+  std::vector<fs::path> stored;
+  for (const auto& e : fs::directory_iterator(served / "crash-reports")) stored.push_back(e.path());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].filename().string().substr(0, 22), "crash-20231114T221320Z");  // the crash's own time
+  const std::string text = readFile(stored[0]);
+  EXPECT_LE(text.size(), kMaxUploadBytes + 64);
+  EXPECT_NE(text.find("[cut at 65536 bytes]"), std::string::npos);
+}
+
 // A server that cannot take the report now is asked again later, after the wait it asks for.
 TEST_F(RemoteGame, ACrashReportIsTriedAgainUntilTheServerTakesIt) {
   EXPECT_EQ(crashInChild(data, SIGSEGV), SIGSEGV);

@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,7 +27,10 @@ std::string keyOf(const std::string& url) {
 }
 
 bool writeWhole(const fs::path& file, const char* data, std::size_t n) {
-  const fs::path temp = file.string() + ".part";
+  // Two workers may keep the same address at once: each writes a file of its own, and the last
+  // rename wins whole.
+  static std::atomic<unsigned> made{0};
+  const fs::path temp = file.string() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(n));

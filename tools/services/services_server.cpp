@@ -210,9 +210,9 @@ struct ServicesServer::Impl {
       res.body = std::move(body);
       return;
     }
-    const std::string spec = range.substr(6);
-    const auto dash = spec.find('-');
-    const std::string a = spec.substr(0, dash), b = dash == std::string::npos ? "" : spec.substr(dash + 1);
+    const std::string bytes = range.substr(6);
+    const auto dash = bytes.find('-');
+    const std::string a = bytes.substr(0, dash), b = dash == std::string::npos ? "" : bytes.substr(dash + 1);
     const auto digits = [](const std::string& s) {
       return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
     };

@@ -9,12 +9,30 @@
 
 #include <iostream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BD_SANITIZED 1
+#endif
+#endif
+
 namespace busdrive_services {
 namespace {
 
+// The instrumented tree looks for faults in the simulation, not for its figures: a tenth of the
+// players keeps it short there (the goals hold at any size: the cached origin does not grow with
+// the players, and the outage's ratio does not depend on their number).
+#ifdef BD_SANITIZED
+constexpr std::int64_t kPlayers = 100000;
+#else
+constexpr std::int64_t kPlayers = 1000000;
+#endif
+
 TEST(MillionPlayers, ACacheKeepsTheOriginUnder50RequestsAndAnOutageEndsWithoutAStampede) {
   SimTable t;
-  SimConfig c;  // a million players, the game's own timings
+  SimConfig c;  // the game's own timings
+  c.players = kPlayers;
   t.direct = simulate(c);
   c.cdn = true;
   t.cached = simulate(c);
@@ -26,7 +44,7 @@ TEST(MillionPlayers, ACacheKeepsTheOriginUnder50RequestsAndAnOutageEndsWithoutAS
   t.naiveOutage = simulate(c);
   std::cout << formatTable(t, c.players);
 
-  EXPECT_GT(t.direct.originMean, 100.0);  // the day has real traffic: a cache has something to do
+  EXPECT_GT(t.direct.originMean, kPlayers / 10000.0);  // the day has real traffic: a cache has something to do
   EXPECT_LT(t.cached.originPeak, 50.0);
   EXPECT_LE(t.directOutage.recoveryPeak, 3.0 * t.direct.originMean);
   EXPECT_LE(t.cachedOutage.recoveryPeak, 3.0 * t.cached.originMean);

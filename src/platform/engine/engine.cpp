@@ -26,6 +26,7 @@
 #include "platform/render/model/model_asset.h"
 #include "platform/render/model/render_model.h"
 #include "platform/replay/build_id.h"
+#include "platform/services/crash_upload.h"
 #include "platform/services/push_service.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/services_address.h"
@@ -72,6 +73,7 @@ void Engine::make() {
       VehicleGameLink::enginePart, Autopilot::enginePart,      PathGameLink::enginePart,
       replay::enginePart,        WebRequest::enginePart,       ServicesAddress::enginePart,
       ServicesApp::enginePart,   RemoteConfigService::enginePart, PushService::enginePart,
+      CrashUpload::enginePart,
       AdNetworkSettings::enginePart, AdScheduler::enginePart,  MediationNetwork::enginePart,
       AppOpenNetwork::enginePart, FullScreenAdvert::enginePart, noticeEnginePart,
   };

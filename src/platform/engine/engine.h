@@ -5,7 +5,8 @@
 //   log → main-thread queue → type registry → asset shelves → device facts → settings store →
 //   runtime → scenes → physics → render settings, models, art cache → UI → audio voices →
 //   input frame, key bindings, driving settings, rumble → vehicle controls, autopilot, path link →
-//   build identity → web client → services address, services app, remote configuration, push →
+//   build identity → web client → services address, services app, remote configuration, push,
+//   crash uploads →
 //   advert settings, advert scheduler, mediation network, app-open network, full-screen advert →
 //   the saving watch → the parts of the layers above (the game's, in the order given).
 // Before anything goes, the scenes are shut down while every object they may call is still there.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/services/crash_upload.h"
 
+#include "platform/core/installed.h"
+
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
@@ -16,10 +18,13 @@
 namespace bd {
 namespace fs = std::filesystem;
 
-CrashUpload& CrashUpload::get() {
-  static CrashUpload u;
-  return u;
-}
+namespace {
+Installed<CrashUpload> g_upload;  // made by the engine
+}  // namespace
+
+CrashUpload& CrashUpload::get() { return *g_upload; }
+
+EnginePart CrashUpload::enginePart() { return g_upload.adopt(std::unique_ptr<CrashUpload>(new CrashUpload())); }
 
 std::string CrashUpload::uploadName(std::int64_t unixSeconds) {
   const std::time_t t = static_cast<std::time_t>(unixSeconds);

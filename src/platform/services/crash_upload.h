@@ -17,11 +17,14 @@
 
 namespace bd {
 
+class EnginePart;
+
 inline constexpr std::size_t kMaxUploadBytes = 64u << 10;
 
 class CrashUpload {
  public:
   static CrashUpload& get();
+  static EnginePart enginePart();
   static constexpr const char* kFolderSetting = "CrashReportsFolder";
 
   // Queues a report file (it is renamed to its upload name first) and starts sending.

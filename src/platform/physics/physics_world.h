@@ -157,6 +157,9 @@ class World {
   std::vector<BodyId> bodies() const;
   // Replaces the body's colliders (mass and centre of mass are kept). False when refused.
   bool setShapes(BodyId id, const std::vector<Shape>& shapes);
+  // Goes up whenever a body is made, removed, enabled or disabled, or changes its colliders, motion
+  // type, trigger flag or layer: a copy of the world made at some version holds while it stays.
+  std::uint64_t bodiesVersion() const;
 
   std::uint64_t user(BodyId id) const;
   void setUser(BodyId id, std::uint64_t user);

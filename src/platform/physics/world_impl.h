@@ -115,6 +115,7 @@ struct World::Impl {
   std::vector<BodyId> moves;     // kinematic bodies given a move since the last step
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: layers a and b collide
   bool matrixDirty = false;
+  std::uint64_t bodiesVersion = 0;  // see World::bodiesVersion
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::uint64_t steps = 0;
 

@@ -117,6 +117,7 @@ void BM_LevelFrameAgainstBareBullet(benchmark::State& state) {
   state.counters["game_asleep"] = bench::sleepingBodies(world, chassis);
   state.counters["bare_asleep"] = bare.sleepingBodies();
   state.counters["bare_resets"] = bare.busResets();
+  state.counters["bare_loosened"] = bare.propsSetLoose();
 }
 BENCHMARK(BM_LevelFrameAgainstBareBullet)->DenseRange(0, 14)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 

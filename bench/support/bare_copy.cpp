@@ -119,8 +119,9 @@ struct BareCopy::Impl {
   float steerAngle = 0;
   std::vector<vehicle::WheelCommand> commands;
   bool scripted = false;  // the game's bus is moved by script (a jump's arc)
-  glm::vec3 gameBusLast{0};
+  std::uint32_t busTeleports = 0;  // the game's count for its bus, when last seen
   int resets = 0;
+  int loosened = 0;
 
   Impl(phys::World& g, phys::BodyId c, const vehicle::VehicleSpec& b, const RouteDriver& r)
       : game(g), chassisId(c), build(b), route(r) {}
@@ -238,15 +239,36 @@ void BareCopy::Impl::sync() {
 }
 
 void BareCopy::Impl::follow(Copy& c) {
-  // A platform, a lift: the pose the game's animation gives it; Bullet carries what rests on it.
-  c.rb->setWorldTransform(c.source->getWorldTransform());
+  const btTransform& to = c.source->getWorldTransform();
+  btRigidBody& rb = *c.rb;
+  switch (c.motion) {
+    case phys::MotionType::Kinematic:
+      // A platform: the pose the game's animation gives it; Bullet carries what rests on it.
+      rb.setWorldTransform(to);
+      break;
+    case phys::MotionType::Static:
+      // A lift or a gate moved in steps, as the game moves a collider without a body.
+      if (rb.getWorldTransform().getOrigin() == to.getOrigin() && rb.getWorldTransform().getBasis() == to.getBasis()) break;
+      rb.setWorldTransform(to);
+      world.updateSingleAabb(&rb);
+      break;
+    case phys::MotionType::Dynamic:
+      // A prop set loose by the game (a blast): it flies as the game's does from here on.
+      if (rb.getActivationState() != ISLAND_SLEEPING || c.source->getActivationState() == ISLAND_SLEEPING) break;
+      if ((c.source->getLinearVelocity() - rb.getLinearVelocity()).length() < 1.0f) break;
+      rb.setWorldTransform(to);
+      rb.setLinearVelocity(c.source->getLinearVelocity());
+      rb.setAngularVelocity(c.source->getAngularVelocity());
+      rb.activate(true);
+      ++loosened;
+      break;
+  }
 }
 
 void BareCopy::Impl::driveBus(float dt) {
   if (!chassis || !vehicle) return;
   const btRigidBody& src = *phys::bridge::rigidBody(game, chassisId);
   const bool gameScripted = src.isKinematicObject();
-  const glm::vec3 gameBus = origin(src.getWorldTransform());
   if (gameScripted != scripted) {
     scripted = gameScripted;
     chassis->setCollisionFlags(scripted ? chassis->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT
@@ -258,10 +280,11 @@ void BareCopy::Impl::driveBus(float dt) {
     chassis->setLinearVelocity(src.getLinearVelocity());
     chassis->setAngularVelocity(src.getAngularVelocity());
   } else if (!scripted) {
-    // The game put its bus somewhere (a respawn): a bare program's level script would do the same.
-    const float moved = glm::length(gameBus - gameBusLast);
-    const float reach = glm::length(toGlm(src.getLinearVelocity())) * dt * 3.0f + 2.0f;
-    if (moved > reach) {
+    // The game put its bus somewhere (a respawn, a lift carrying it): a bare program's level
+    // script would do the same.
+    const std::uint32_t teleports = game.teleports(chassisId);
+    if (teleports != busTeleports) {
+      busTeleports = teleports;
       chassis->setWorldTransform(src.getWorldTransform());
       chassis->setInterpolationWorldTransform(src.getWorldTransform());
       chassis->setLinearVelocity(src.getLinearVelocity());
@@ -269,7 +292,6 @@ void BareCopy::Impl::driveBus(float dt) {
       ++resets;
     }
   }
-  gameBusLast = gameBus;
   if (scripted) {
     chassis->setWorldTransform(src.getWorldTransform());
     return;
@@ -302,7 +324,7 @@ BareCopy::BareCopy(phys::World& game, phys::BodyId chassis, const vehicle::Vehic
   w.broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&w.rule);
   w.version = ~game.bodiesVersion();
   w.sync();
-  w.gameBusLast = w.chassis ? w.origin(w.chassis->getWorldTransform()) : glm::vec3(0);
+  w.busTeleports = game.teleports(chassis);
 }
 
 BareCopy::~BareCopy() {
@@ -314,7 +336,7 @@ void BareCopy::step(float dt) {
   Impl& w = *m_impl;
   w.sync();
   for (Impl::Copy& c : w.bodies)
-    if (c.motion == phys::MotionType::Kinematic && c.id != w.chassisId) w.follow(c);
+    if (c.id != w.chassisId) w.follow(c);
   // The bus's drag is the game's rule of the moment (coasting, a brake zone).
   const float busDrag = w.game.linearDrag(w.chassisId);
   w.driveBus(dt);
@@ -361,6 +383,7 @@ int BareCopy::sleepingBodies() const {
 
 int BareCopy::bodyCount() const { return int(m_impl->bodies.size()); }
 int BareCopy::busResets() const { return m_impl->resets; }
+int BareCopy::propsSetLoose() const { return m_impl->loosened; }
 
 int dynamicBodies(const phys::World& game, phys::BodyId chassis) {
   int n = 0;

@@ -5,7 +5,7 @@
 // layer rule for which pairs meet, sleeping as the game's), and Bullet's own raycast vehicle on the
 // bus with the game's wheels, springs and pedal rules, driven along the level's route by the
 // autopilot's own rules from where its own bus is. What the game moves by script (platforms, lifts,
-// the bus on a jump's arc, a respawn) it takes from the game's world each step, as a bare program
+// the bus on a jump's arc, a respawn, a blast) it takes from the game's world each step, as a bare program
 // would run its own animations. Anything else the game does (its behaviours, reports, cameras,
 // sound and screen) it leaves out: the game's frame against this is the cost of being a game.
 #include "platform/physics/physics_world.h"
@@ -38,8 +38,11 @@ class BareCopy {
   int dynamicBodies() const;              // the bus left out
   int sleepingBodies() const;             // of those
   int bodyCount() const;
-  // Times the copy's bus was put where the game's is while not scripted: a respawn of the game's.
+  // Times the copy's bus was put where the game's is while not scripted: the game teleported its
+  // own (a respawn, a lift).
   int busResets() const;
+  // Props the game set moving by script (a blast) that the copy then set moving as the game's.
+  int propsSetLoose() const;
 
   struct Impl;
 

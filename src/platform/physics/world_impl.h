@@ -60,6 +60,7 @@ struct Body {
   bool pendingMove = false;
   btTransform moveTarget;  // of the centre of mass
   bool listedDynamic = false;  // in World::Impl::dynamic
+  std::uint32_t teleports = 0;  // see World::teleports
 };
 
 struct PairRecord {

@@ -6,6 +6,7 @@
 #include "app/driver.h"
 
 #include "platform/device/device.h"
+#include "platform/render/frames_shown.h"
 #include "platform/render/scene/render_session.h"
 
 #include <cstdlib>
@@ -24,6 +25,8 @@ bool renderingAsked() {
 }  // namespace
 
 void addWindowCommands(Driver& driver) {
+  // Any frame of a run that may take screenshots may be the one in the picture.
+  if (Device::headless() && renderingAsked()) setFramesShown(true);
   auto hidden = std::make_shared<RenderSession>();
   using Reply = Driver::Reply;
   using ErrorKind = Driver::ErrorKind;

@@ -238,9 +238,13 @@ void VehicleController::probeGround() {
   const LayerMask mask = link.groundCheckMask ? link.groundCheckMask() : LayerMask::everything();
   Rigidbody* rb = rigidbody();
   const phys::BodyId self = rb ? rb->body() : phys::kNoBody;
-  // Down along the bus's own axis, unlimited length; triggers are not ground.
-  auto hit = PhysicsSystem::get().raycast(transform().position(), -transform().up(),
-                                          std::numeric_limits<float>::infinity(), mask, false, self);
+  // Down along the bus's own axis, unlimited length; triggers are not ground. A surface within
+  // twice the ground distance is the first one the unlimited ray would meet too, so the long look
+  // down (past the world's bottom) is taken only when the bus is in the air.
+  const Vec3 from = transform().position(), down = -transform().up();
+  PhysicsSystem& physics = PhysicsSystem::get();
+  auto hit = physics.raycast(from, down, 2.0f * kGroundDistance, mask, false, self);
+  if (!hit) hit = physics.raycast(from, down, std::numeric_limits<float>::infinity(), mask, false, self);
   if (!hit) return;  // nothing below: both values keep their state
   m_onGround = hit->distance <= kGroundDistance;
   if (hit->collider && hit->collider->object().layer() == kFailSurfaceLayer && link.setRayHitPoint)

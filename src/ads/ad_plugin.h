@@ -4,7 +4,7 @@
 // nothing: interstitials and rewarded videos go to the mediation manager, the banner to the
 // app-open and banner manager. One object lives for the whole run.
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <string>
 

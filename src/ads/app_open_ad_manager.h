@@ -9,7 +9,7 @@
 #include "platform/ads/app_open_network.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <chrono>
 #include <memory>

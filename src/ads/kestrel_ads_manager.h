@@ -8,7 +8,7 @@
 #include "platform/core/event.h"
 #include "platform/core/registry.h"
 #include "progress/game_state.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <string>
 

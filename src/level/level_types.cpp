@@ -41,7 +41,7 @@ void UIObj::describe(TypeBuilder<UIObj>& t) {
 }
 
 void MainScript::describe(TypeBuilder<MainScript>& t) {
-  t.staticField("instance", &instance)
+  t.staticField("instance", instance.asRef())
       .field("CanvasObj", &MainScript::CanvasObj)
       .field("GameThings", &MainScript::GameThings)
       .field("AllPlayers", &MainScript::AllPlayers)

@@ -41,9 +41,7 @@ T* at(const std::vector<Ref<T>>& list, int index) {
 }  // namespace
 
 MainScript* MainScript::Instance() {
-  if (MainScript* live = instance.get(); live && !live->object().destroyPending()) return live;
-  instance = findObjectOfType<MainScript>(true);
-  return instance.get();
+  return instance.registeredOrFound(true);
 }
 
 const LevelData* MainScript::currentLevel() const {
@@ -107,7 +105,7 @@ void MainScript::onCreate() {
 }
 
 void MainScript::onFirstActive() {
-  XPromotion* promo = XPromotion::instance ? XPromotion::instance : findObjectOfType<XPromotion>(true);
+  XPromotion* promo = XPromotion::instance.registeredOrFound(true);
   if (promo) promo->CallRoutine();
   Time::setTimeScale(1.0f);
   SetupGame();
@@ -258,7 +256,7 @@ void MainScript::onFrame() {
 }
 
 void MainScript::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  instance.release(*this);
 }
 
 // ---- jumps, adverts and navigation ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 // clock and the screens reach it through MainScript::Instance(); track objects reach it through
 // the narrow LevelControl interface it implements.
 #include "level/level_data.h"
+#include "platform/core/instance_ref.h"
 #include "platform/core/layer_mask.h"
 #include "platform/render/model/render_model.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
@@ -100,7 +101,7 @@ class MainScript : public Behaviour, public LevelControl {
   static void describe(TypeBuilder<MainScript>& t);
 
  private:
-  static inline Ref<MainScript> instance;
+  static inline InstanceRef<MainScript> instance;
   int reSpawnCount = 0;               // respawns used in this level
   bool StairsFisinishCamera = false;  // the stairs-finish glide is running
 

@@ -3,7 +3,7 @@
 // timerscript: the in-level advert countdown. It runs only while play runs and requests one
 // interstitial after the remotely configured number of seconds, at most once per scene load.
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 namespace bd {
 

@@ -8,7 +8,7 @@
 #include "menus/video_ticket.h"
 #include "platform/ads/ad_records.h"
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <string>
 #include <vector>

@@ -7,18 +7,9 @@
 
 namespace bd {
 
-void LowMemory::onCreate() {
-  if (LowMemory* first = instance.get(); first && first != this) {
-    SceneObject::destroy(&object());  // a copy brought by a scene loaded again
-    return;
-  }
-  instance = this;
-  object().keepAcrossLoads();
-}
+void LowMemory::onCreate() { instance.claimOrLeave(*this); }
 
-void LowMemory::onDestroy() {
-  if (instance.get() == this) instance.reset();
-}
+void LowMemory::onDestroy() { instance.release(*this); }
 
 void LowMemory::initilize() {
   log::info("setting lowquality perameters");

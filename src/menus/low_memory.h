@@ -4,13 +4,14 @@
 // low-quality flag is set), every low-memory notice of the system asks for a screen of four fifths
 // the present width and height (rounded down), not full screen. One object lives for the whole
 // run, kept across scene loads.
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 
 namespace bd {
 
 class LowMemory : public Behaviour {
  public:
-  static inline Ref<LowMemory> instance;
+  static inline InstanceRef<LowMemory> instance;  // the one kept for the run
 
   void initilize();
   void OnLowMemory();

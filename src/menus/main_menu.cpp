@@ -69,7 +69,7 @@ void MainMenu::onFirstActive() {
 }
 
 void MainMenu::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  instance.release(*this);
 }
 
 void MainMenu::calendarShown(bool open) { setActive(MainMenuPanal, !open); }

@@ -5,6 +5,7 @@
 // starting cash and the daily prize table. Its object is named "Script", which Instance() looks
 // for. The daily-reward calendar of the scene hides the main panel while its own panel is open and
 // hands every claimed day to DailyRewardControll.
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 
 #include <vector>
@@ -20,7 +21,7 @@ class MainMenu : public Behaviour {
   Ref<SceneObject> ExitPanal;
   std::vector<Ref<Button>> VehicleInput;  // [0] touch buttons, [1] steering wheel, [2] tilt
 
-  static inline Ref<MainMenu> instance;
+  static inline InstanceRef<MainMenu> instance;
   // The main menu of the loaded scene: the one remembered, else the MainMenu of "Script".
   static MainMenu* Instance();
 

@@ -78,11 +78,8 @@ void DataStorage::ResetAll() {
 }
 
 void DataStorage::onCreate() {
-  if (!instance.claimOrLeave(*this)) {
-    // A scene brought a second store: the registered one and every stored value stay as they are.
-    log::info("Destroy duplicate instance");
-    return;
-  }
+  // A scene that brings a second store: the registered one and every stored value stay as they are.
+  if (!instance.claimOrLeave(*this)) return;
   SoundVolume(kStartVolume);
   MusicVolume(kStartVolume);
   // Vehicles 0 and 2 are owned from the first run.

@@ -5,7 +5,7 @@
 // behaviour itself only runs the creation step once and then survives scene loads.
 #include "platform/core/registry.h"
 #include "progress/game_state.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <string>
 

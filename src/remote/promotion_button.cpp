@@ -125,15 +125,11 @@ void CPPluginInitializer::onCreate() {
     return;
   }
   updateManager = object().getBehaviour<UpdateManager>();
-  if (!instance) instance = this;
-  else SceneObject::destroy(&object());
+  if (!instance.claimOrLeave(*this)) return;
   InitiaLizeDirectories();
-  object().keepAcrossLoads();
 }
 
-void CPPluginInitializer::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void CPPluginInitializer::onDestroy() { instance.release(*this); }
 
 void CPPluginInitializer::InitiaLizeDirectories() {
   const fs::path dir = Device::dataDirectory() / "CP Plugin";

@@ -9,6 +9,7 @@
 //   UpdateManager       — the weekly refresh, on the downloader's object
 //   CPPlugin            — one per promotion button
 #include "platform/core/action_list.h"
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
@@ -38,7 +39,7 @@ int daysInMonth(int month, int year);
 
 class CPPluginInitializer : public Behaviour {
  public:
-  static inline CPPluginInitializer* instance = nullptr;
+  static inline InstanceRef<CPPluginInitializer> instance;  // the downloader kept for the run
   Ref<UpdateManager> updateManager;
   std::string bundleID;
   std::string downloadDirectoryPath;

@@ -50,8 +50,12 @@ int truncateToInt(double v) {
   return static_cast<int>(t);
 }
 
+void RemoteConfig::onCreate() { instance.claimOrLeave(*this); }
+
+void RemoteConfig::onDestroy() { instance.release(*this); }
+
 void RemoteConfig::onFirstActive() {
-  object().keepAcrossLoads();
+  if (!instance.isRegistered(*this)) return;  // a copy on its way out
   log::info("RemoteConfig: initializing the remote configuration service");
   auto life = lifeToken();
   ServicesApp::checkAndFixDependenciesAsync()->then([this, life](ServiceTask& task) {
@@ -154,7 +158,8 @@ void RemoteConfig::OnMessageReceived(std::string, PushMessage message) {
 }
 
 void RemoteConfig::describe(TypeBuilder<RemoteConfig>& t) {
-  t.staticField("is_initialized", &RemoteConfig::is_initialized)
+  t.staticField("instance", instance.asRef())
+      .staticField("is_initialized", &RemoteConfig::is_initialized)
       .staticField("AppOpen", &RemoteConfig::AppOpen)
       .staticField("play_interstitial", &RemoteConfig::play_interstitial)
       .staticField("interstitial_countdown", &RemoteConfig::interstitial_countdown)

@@ -5,6 +5,7 @@
 // values the advert rules, the in-level countdown, the cross-promotion panel and the low-quality
 // switch read. It also listens to the push-message service. Its object survives scene loads.
 // The process-wide values keep their start values until the fetch result is applied.
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 #include "progress/game_state.h"
 #include "platform/services/push_service.h"
@@ -18,6 +19,7 @@ namespace bd {
 
 class RemoteConfig : public Behaviour {
  public:
+  static inline InstanceRef<RemoteConfig> instance;  // the one kept for the run
   // Kept in the game state (see game_state.h).
   static inline bool& is_initialized = gameState.remote.is_initialized;
   static inline bool& AppOpen = gameState.remote.AppOpen;
@@ -40,7 +42,9 @@ class RemoteConfig : public Behaviour {
   void OnTokenReceived(std::string sender, std::string token);
   void OnMessageReceived(std::string sender, PushMessage message);
 
+  void onCreate() override;
   void onFirstActive() override;
+  void onDestroy() override;
   static void describe(TypeBuilder<RemoteConfig>& t);
 
  private:

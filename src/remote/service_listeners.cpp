@@ -92,9 +92,12 @@ void CrashReportingInit::describe(TypeBuilder<CrashReportingInit>& t) {
 
 // ---- mediation impressions ------------------------------------------------------------------------
 
-void MediationEventManager::onCreate() { object().keepAcrossLoads(); }
+void MediationEventManager::onCreate() { instance.claimOrLeave(*this); }
+
+void MediationEventManager::onDestroy() { instance.release(*this); }
 
 void MediationEventManager::onActivate() {
+  if (!instance.isRegistered(*this)) return;  // a copy on its way out
   MediationNetwork::get().onImpressionSuccessEvent.subscribe(this, &MediationEventManager::ImpressionSuccessEvent);
   log::info("MediationEventManager --> impression success hook added, app key " + AppKey);
 }
@@ -102,7 +105,7 @@ void MediationEventManager::onActivate() {
 void MediationEventManager::ImpressionSuccessEvent(AdImpression) {}
 
 void MediationEventManager::describe(TypeBuilder<MediationEventManager>& t) {
-  t.field("AppKey", &MediationEventManager::AppKey);
+  t.staticField("instance", instance.asRef()).field("AppKey", &MediationEventManager::AppKey);
 }
 
 }  // namespace bd

@@ -7,6 +7,7 @@
 //   MediationEventManager — hooks the mediation network's impression reports
 // None of them changes game state; their output is log lines and one text widget.
 #include "platform/ads/ad_records.h"
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 #include "platform/services/push_service.h"
 #include "platform/services/services_app.h"
@@ -52,12 +53,14 @@ class CrashReportingInit : public Behaviour {
 
 class MediationEventManager : public Behaviour {
  public:
+  static inline InstanceRef<MediationEventManager> instance;  // the one kept for the run
   std::string AppKey;
 
   void ImpressionSuccessEvent(AdImpression impression);
 
   void onCreate() override;
   void onActivate() override;
+  void onDestroy() override;
   static void describe(TypeBuilder<MediationEventManager>& t);
 };
 

@@ -45,14 +45,9 @@ Xpromo_campaignsList parseCampaignList(const std::string& text) {
   return list;
 }
 
-void XPromotion::onCreate() {
-  instance = this;
-  object().keepAcrossLoads();
-}
+void XPromotion::onCreate() { instance.claimOrLeave(*this); }
 
-void XPromotion::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void XPromotion::onDestroy() { instance.release(*this); }
 
 void XPromotion::InitlizeXpromo() {
   if (currentCompaing.empty()) return;

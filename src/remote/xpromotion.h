@@ -5,6 +5,7 @@
 // level, shows a full-screen promotion for 7 s of game time (closable after 3 s) before the level
 // completes. With no picture loaded the level completes at once. A tap opens the campaign's store
 // link through the device's link opener, which opens web and store links only.
+#include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
@@ -34,7 +35,7 @@ Xpromo_campaignsList parseCampaignList(const std::string& text);
 
 class XPromotion : public Behaviour {
  public:
-  static inline XPromotion* instance = nullptr;
+  static inline InstanceRef<XPromotion> instance;  // the one kept for the run
   std::string jsonstring;
   std::string currentCompaing;
   bool isInitiliezed = false;

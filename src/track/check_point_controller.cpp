@@ -61,7 +61,7 @@ void FinishTrigger::onTriggerEnter(Collider& other) {
 void FinishTrigger::Wait() { OnHittingFinishTrigger.run(); }
 
 void FinishTrigger::waitForXpromo() {
-  XPromotion* promo = XPromotion::instance ? XPromotion::instance : findObjectOfType<XPromotion>(true);
+  XPromotion* promo = XPromotion::instance.registeredOrFound(true);
   if (!promo) {
     log::warn("FinishTrigger: no cross-promotion panel to end the level with");
     return;

@@ -7,11 +7,7 @@
 
 namespace bd {
 
-HelpThings* HelpThings::Instance() {
-  if (instance && !instance->object().destroyPending()) return instance;
-  instance = findObjectOfType<HelpThings>(true);
-  return instance;
-}
+HelpThings* HelpThings::Instance() { return instance.registeredOrFound(true); }
 
 void HelpThings::onCreate() {
   if (!instance) instance = this;

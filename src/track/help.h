@@ -8,7 +8,7 @@
 // number = stage - 1: SpeedUp 0, slow 1, Left 2, Right 3, Traffic 4); when the bus leaves it, the
 // stage goes back to None, and HelpThings hides every hint in the next frame.
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 
 #include <vector>
 

@@ -27,11 +27,7 @@ AudioSource* mainCameraSource() {
 
 }  // namespace
 
-SoundManager* SoundManager::Instance() {
-  if (instance && !instance->object().destroyPending()) return instance;
-  instance = findObjectOfType<SoundManager>();
-  return instance;
-}
+SoundManager* SoundManager::Instance() { return instance.registeredOrFound(false); }
 
 void SoundManager::ButtonPress() {
   if (!ButtonClip) return;
@@ -64,7 +60,7 @@ void SoundManager::_Start() {
   if (Instance() == this)
     object().keepAcrossLoads();
   else
-    SceneObject::destroy(&object());  // a duplicate brought by a newly loaded scene
+    InstanceRef<SoundManager>::leave(*this);  // a duplicate brought by a newly loaded scene
   if (Slider* s = music_slider.get()) s->setValue(DataStorage::MusicVolume());
   if (Slider* s = sound_slider.get()) s->setValue(DataStorage::SoundVolume());
   MusicSource = object().getBehaviour<AudioSource>();

@@ -5,7 +5,7 @@
 // sources that follow the stored volumes.
 #include "platform/audio/model/audio_model.h"
 #include "platform/core/registry.h"
-#include "progress/instance_ref.h"
+#include "platform/core/instance_ref.h"
 #include "platform/ui/ui.h"
 
 namespace bd {

@@ -54,13 +54,34 @@ TEST_F(EventTest, UnsubscribingDuringFiringStillRunsTheListAsItStood) {
   EXPECT_EQ(b->hits, 6);
 }
 
-TEST_F(EventTest, HandlerOfADestroyedOwnerIsSkippedAndDropped) {
+TEST_F(EventTest, HandlersOfADestroyedOwnerGoWithItFromEveryEvent) {
   Event<int> e;
+  AtomicEvent<int> atomic;
   auto* l = SceneObject::create("gone")->addBehaviour<Listener>();
+  auto* stays = SceneObject::create("stays")->addBehaviour<Listener>();
   e.subscribe(l, &Listener::onHit);
+  e.subscribe(l, &Listener::onHit);
+  e.subscribe(&l->object(), "by id", [](int) {});
+  e.subscribe(stays, &Listener::onHit);
+  atomic.subscribe(l, &Listener::onHit);
   SceneObject::destroyImmediate(&l->object());
+  // Gone before any firing: a process-wide event that never fires does not pile up handlers.
+  EXPECT_EQ(e.count(), 1u);
+  EXPECT_EQ(atomic.count(), 0u);
   e.fire(1);  // must not touch the freed listener
-  EXPECT_EQ(e.count(), 0u);
+  EXPECT_EQ(stays->hits, 1);
+}
+
+TEST_F(EventTest, AnEventGoneBeforeItsSubscriberLeavesTheSubscriberSafe) {
+  auto* l = SceneObject::create("l")->addBehaviour<Listener>();
+  Event<int> lasting;
+  {
+    Event<int> shortLived;
+    shortLived.subscribe(l, &Listener::onHit);
+    lasting.subscribe(l, &Listener::onHit);
+  }
+  SceneObject::destroyImmediate(&l->object());  // must not reach the event that went
+  EXPECT_EQ(lasting.count(), 0u);
 }
 
 TEST_F(EventTest, AtomicEventKeepsEverySubscriptionUnderContention) {

@@ -2,15 +2,20 @@
 // SPDX-License-Identifier: Apache-2.0
 // Events with lists of handlers. A handler is bound to an owner object: subscribing twice runs it
 // twice, unsubscribing removes one matching subscription (same method, same owner), firing runs the
-// list as it stood when it fired, and a handler whose owner is gone is skipped and dropped.
-// AtomicEvent swaps its list atomically, so subscriptions may change from any thread.
+// list as it stood when it fired (a handler whose owner went meanwhile is skipped), and the
+// handlers of an owner are dropped from every event when the owner is destroyed, so a list never
+// grows with subscribers that are gone. AtomicEvent swaps its list atomically, so subscriptions
+// may change from any thread (a subscription bound to an object is made on the main thread,
+// where objects are destroyed).
 #include "platform/core/object.h"
 
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace bd {
@@ -30,6 +35,37 @@ HandlerKey keyOf(const T* owner, M method) {
   k.method += typeid(M).name();
   return k;
 }
+template <class T>
+std::shared_ptr<LifeToken> tokenOfAny(T* owner) {
+  if constexpr (std::is_base_of_v<Object, T>)
+    return owner ? owner->lifeToken() : nullptr;
+  else
+    return nullptr;
+}
+
+// The handler records of one event (H has `key` and `owner`), told by the owners' life tokens
+// when an owner goes.
+template <class H>
+class HandlerStore final : public HandlerList {
+ public:
+  std::vector<H> handlers;
+
+  void add(H h, const std::shared_ptr<HandlerStore>& self) {
+    if (h.owner) h.owner->watch(self);
+    handlers.push_back(std::move(h));
+  }
+  bool removeOne(const HandlerKey& key) {
+    for (auto it = handlers.begin(); it != handlers.end(); ++it)
+      if (it->key == key) {
+        handlers.erase(it);
+        return true;
+      }
+    return false;
+  }
+  void dropOwner(const LifeToken& owner) override {
+    std::erase_if(handlers, [&owner](const H& h) { return h.owner.get() == &owner; });
+  }
+};
 }  // namespace detail
 
 template <class... Args>
@@ -45,60 +81,38 @@ class Event {
  public:
   using Handler = EventHandler<Args...>;
 
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
   template <class T>
   void subscribe(T* owner, void (T::*method)(Args...)) {
-    m_handlers.push_back(make(owner, method));
+    m_store->add(Handler{detail::keyOf(owner, method), detail::tokenOfAny(owner),
+                         [owner, method](Args... a) { (owner->*method)(a...); }},
+                 m_store);
   }
   template <class T>
   void unsubscribe(T* owner, void (T::*method)(Args...)) {
-    removeOne(detail::keyOf(owner, method));
+    m_store->removeOne(detail::keyOf(owner, method));
   }
   // A handler not bound to a method: `id` names it for unsubscribing; owner may be null.
   void subscribe(const Object* owner, std::string id, std::function<void(Args...)> fn) {
-    m_handlers.push_back(Handler{{owner, std::move(id)}, lifeTokenOf(owner), std::move(fn)});
+    m_store->add(Handler{{owner, std::move(id)}, lifeTokenOf(owner), std::move(fn)}, m_store);
   }
-  void unsubscribe(const Object* owner, const std::string& id) { removeOne({owner, id}); }
+  void unsubscribe(const Object* owner, const std::string& id) { m_store->removeOne({owner, id}); }
 
   void fire(Args... args) {
-    const std::vector<Handler> snapshot = m_handlers;
-    bool dropped = false;
-    for (const Handler& h : snapshot) {
-      if (!h.alive()) {
-        dropped = true;
-        continue;
-      }
-      h.fn(args...);
-    }
-    if (dropped)
-      std::erase_if(m_handlers, [](const Handler& h) { return !h.alive(); });
+    const std::vector<Handler> snapshot = m_store->handlers;
+    for (const Handler& h : snapshot)
+      if (h.alive()) h.fn(args...);
   }
 
-  std::size_t count() const { return m_handlers.size(); }
-  bool empty() const { return m_handlers.empty(); }
-  void clear() { m_handlers.clear(); }
+  std::size_t count() const { return m_store->handlers.size(); }
+  bool empty() const { return m_store->handlers.empty(); }
+  void clear() { m_store->handlers.clear(); }
 
  private:
-  template <class T>
-  static Handler make(T* owner, void (T::*method)(Args...)) {
-    return Handler{detail::keyOf(owner, method), lifeTokenOfAny(owner),
-                   [owner, method](Args... a) { (owner->*method)(a...); }};
-  }
-  template <class T>
-  static std::shared_ptr<LifeToken> lifeTokenOfAny(T* owner) {
-    if constexpr (std::is_base_of_v<Object, T>)
-      return owner ? owner->lifeToken() : nullptr;
-    else
-      return nullptr;
-  }
-  void removeOne(const detail::HandlerKey& key) {
-    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it)
-      if (it->key == key) {
-        m_handlers.erase(it);
-        return;
-      }
-  }
-  std::vector<Handler> m_handlers;
-  friend class AtomicEventAccess;
+  std::shared_ptr<detail::HandlerStore<Handler>> m_store = std::make_shared<detail::HandlerStore<Handler>>();
 };
 
 template <class... Args>
@@ -107,52 +121,59 @@ class AtomicEvent {
   using Handler = EventHandler<Args...>;
   using List = std::vector<Handler>;
 
-  AtomicEvent() : m_list(std::make_shared<const List>()) {}
+  AtomicEvent() = default;
+  AtomicEvent(const AtomicEvent&) = delete;
+  AtomicEvent& operator=(const AtomicEvent&) = delete;
 
   template <class T>
   void subscribe(T* owner, void (T::*method)(Args...)) {
-    Handler h{detail::keyOf(owner, method), tokenOf(owner), [owner, method](Args... a) { (owner->*method)(a...); }};
-    update([&](List& l) { l.push_back(h); });
+    add(Handler{detail::keyOf(owner, method), detail::tokenOfAny(owner),
+                [owner, method](Args... a) { (owner->*method)(a...); }});
   }
   template <class T>
   void unsubscribe(T* owner, void (T::*method)(Args...)) {
     const auto key = detail::keyOf(owner, method);
-    update([&](List& l) { removeOne(l, key); });
+    m_store->update([&](List& l) { removeOne(l, key); });
   }
   void subscribe(const Object* owner, std::string id, std::function<void(Args...)> fn) {
-    Handler h{{owner, std::move(id)}, lifeTokenOf(owner), std::move(fn)};
-    update([&](List& l) { l.push_back(h); });
+    add(Handler{{owner, std::move(id)}, lifeTokenOf(owner), std::move(fn)});
   }
   void unsubscribe(const Object* owner, const std::string& id) {
     const detail::HandlerKey key{owner, id};
-    update([&](List& l) { removeOne(l, key); });
+    m_store->update([&](List& l) { removeOne(l, key); });
   }
 
   void fire(Args... args) {
-    const std::shared_ptr<const List> snapshot = m_list.load();
-    bool dropped = false;
-    for (const Handler& h : *snapshot) {
-      if (!h.alive()) {
-        dropped = true;
-        continue;
-      }
-      h.fn(args...);
-    }
-    if (dropped)
-      update([](List& l) { std::erase_if(l, [](const Handler& h) { return !h.alive(); }); });
+    const std::shared_ptr<const List> snapshot = m_store->list.load();
+    for (const Handler& h : *snapshot)
+      if (h.alive()) h.fn(args...);
   }
 
-  std::size_t count() const { return m_list.load()->size(); }
+  std::size_t count() const { return m_store->list.load()->size(); }
   bool empty() const { return count() == 0; }
-  void clear() { m_list.store(std::make_shared<const List>()); }
+  void clear() { m_store->list.store(std::make_shared<const List>()); }
 
  private:
-  template <class T>
-  static std::shared_ptr<LifeToken> tokenOf(T* owner) {
-    if constexpr (std::is_base_of_v<Object, T>)
-      return owner ? owner->lifeToken() : nullptr;
-    else
-      return nullptr;
+  struct Store final : HandlerList {
+    std::atomic<std::shared_ptr<const List>> list{std::make_shared<const List>()};
+    // Compare-and-swap loop: copy, change, publish; retry if another thread published first.
+    template <class Fn>
+    void update(Fn&& change) {
+      std::shared_ptr<const List> current = list.load();
+      for (;;) {
+        auto next = std::make_shared<List>(*current);
+        change(*next);
+        std::shared_ptr<const List> published = std::move(next);
+        if (list.compare_exchange_weak(current, published)) return;
+      }
+    }
+    void dropOwner(const LifeToken& owner) override {
+      update([&owner](List& l) { std::erase_if(l, [&owner](const Handler& h) { return h.owner.get() == &owner; }); });
+    }
+  };
+  void add(Handler h) {
+    if (h.owner) h.owner->watch(m_store);
+    m_store->update([&](List& l) { l.push_back(h); });
   }
   static void removeOne(List& l, const detail::HandlerKey& key) {
     for (auto it = l.begin(); it != l.end(); ++it)
@@ -161,18 +182,7 @@ class AtomicEvent {
         return;
       }
   }
-  // Compare-and-swap loop: copy, change, publish; retry if another thread published first.
-  template <class Fn>
-  void update(Fn&& change) {
-    std::shared_ptr<const List> current = m_list.load();
-    for (;;) {
-      auto next = std::make_shared<List>(*current);
-      change(*next);
-      std::shared_ptr<const List> published = std::move(next);
-      if (m_list.compare_exchange_weak(current, published)) return;
-    }
-  }
-  std::atomic<std::shared_ptr<const List>> m_list;
+  std::shared_ptr<Store> m_store = std::make_shared<Store>();
 };
 
 }  // namespace bd

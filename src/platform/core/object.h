@@ -1,22 +1,59 @@
 #pragma once
 // SPDX-License-Identifier: Apache-2.0
 // The base of everything the scene holds (scene objects and behaviours) and the weak reference that
-// game code keeps to them: a destroyed object reads as empty, never as a dangling pointer.
+// game code keeps to them: a destroyed object reads as empty, never as a dangling pointer. An
+// object's life token also knows the events that hold handlers bound to it, and has them drop
+// those handlers when the object goes (platform/core/event.h).
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace bd {
 
+struct LifeToken;
+
+// An event's list of handlers, told when the owner of some of them goes.
+class HandlerList {
+ public:
+  virtual void dropOwner(const LifeToken& owner) = 0;
+
+ protected:
+  ~HandlerList() = default;
+};
+
 // Shared between an object and every reference to it; cleared when the object is destroyed.
+// Main thread only, as objects are.
 struct LifeToken {
   bool alive = true;
+
+  // Remembers an event that holds a handler bound to the owner (each event once; events that are
+  // gone are forgotten on the way).
+  void watch(const std::shared_ptr<HandlerList>& list) {
+    bool known = false;
+    std::erase_if(m_lists, [&](const std::weak_ptr<HandlerList>& w) {
+      const auto l = w.lock();
+      if (l == list) known = true;
+      return !l;
+    });
+    if (!known) m_lists.push_back(list);
+  }
+  // The owner went: every event still there drops the handlers bound to it.
+  void dropHandlers() {
+    auto lists = std::move(m_lists);
+    m_lists.clear();
+    for (const auto& w : lists)
+      if (const auto l = w.lock()) l->dropOwner(*this);
+  }
+
+ private:
+  std::vector<std::weak_ptr<HandlerList>> m_lists;
 };
 
 class Object {
  public:
   Object() : m_life(std::make_shared<LifeToken>()) {}
-  virtual ~Object() { m_life->alive = false; }
+  virtual ~Object() { markDead(); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -24,7 +61,10 @@ class Object {
   bool alive() const { return m_life->alive; }
 
  protected:
-  void markDead() { m_life->alive = false; }
+  void markDead() {
+    m_life->alive = false;
+    m_life->dropHandlers();
+  }
 
  private:
   std::shared_ptr<LifeToken> m_life;

@@ -87,7 +87,7 @@ std::string PushService::token() {
 
 void PushService::addTokenHandler(detail::HandlerKey key, std::shared_ptr<LifeToken> owner,
                                   std::function<void(std::string, std::string)> fn) {
-  m_tokenHandlers.push_back({std::move(key), std::move(owner), std::move(fn), false});
+  m_tokenHandlers->add({std::move(key), std::move(owner), std::move(fn), false}, m_tokenHandlers);
   const int generation = m_generation;
   main_thread::post([generation] {
     PushService& s = PushService::get();
@@ -96,19 +96,14 @@ void PushService::addTokenHandler(detail::HandlerKey key, std::shared_ptr<LifeTo
 }
 
 void PushService::removeTokenHandler(const detail::HandlerKey& key) {
-  for (auto it = m_tokenHandlers.begin(); it != m_tokenHandlers.end(); ++it)
-    if (it->key == key) {
-      m_tokenHandlers.erase(it);
-      return;
-    }
+  m_tokenHandlers->removeOne(key);
 }
 
 void PushService::announceToken() {
-  std::erase_if(m_tokenHandlers, [](const TokenHandler& h) { return h.owner && !h.owner->alive; });
   const std::string t = token();
   // A handler may subscribe or unsubscribe others: walk a copy, mark the originals by key.
   std::vector<TokenHandler> due;
-  for (TokenHandler& h : m_tokenHandlers)
+  for (TokenHandler& h : m_tokenHandlers->handlers)
     if (!h.heard) {
       h.heard = true;
       due.push_back(h);
@@ -203,7 +198,7 @@ void PushService::readPoll(const std::string& text, bool moveCursor) {
 
 void PushService::resetForTests() {
   ++m_generation;
-  m_tokenHandlers.clear();
+  m_tokenHandlers->handlers.clear();
   messageReceived.clear();
   m_token.clear();
   m_topics.clear();

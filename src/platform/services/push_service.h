@@ -64,6 +64,8 @@ class PushService {
     removeTokenHandler(detail::keyOf(owner, method));
   }
 
+  std::size_t tokenHandlerCount() const { return m_tokenHandlers->handlers.size(); }
+
   void subscribeToTopic(const std::string& topic);
   int topicRequests() const { return m_topicRequests; }
 
@@ -93,7 +95,9 @@ class PushService {
   void removeTokenHandler(const detail::HandlerKey& key);
   void announceToken();
 
-  std::vector<TokenHandler> m_tokenHandlers;
+  // Dropped from here when their owner goes, as an event's handlers are.
+  std::shared_ptr<detail::HandlerStore<TokenHandler>> m_tokenHandlers =
+      std::make_shared<detail::HandlerStore<TokenHandler>>();
   void scheduleTick();
   void tick();
   void readPoll(const std::string& text, bool moveCursor);

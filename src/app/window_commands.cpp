@@ -7,6 +7,7 @@
 
 #include "platform/device/device.h"
 #include "platform/render/frames_shown.h"
+#include "platform/render/scene/picture_settings.h"
 #include "platform/render/scene/render_session.h"
 
 #include <cstdlib>
@@ -50,6 +51,7 @@ void addWindowCommands(Driver& driver) {
           return Reply::error(ErrorKind::Failed, "screenshot needs a window, and none could open here (no display or no OpenGL 3.3)");
         }
       }
+      picture_settings::apply(hidden->scene().renderer());
       hidden->scene().draw();  // the game as the last frame left it
       renderer = &hidden->scene();
     }

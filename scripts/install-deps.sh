@@ -14,6 +14,7 @@ PACKAGES=(
   python3
   desktop-file-utils appstream file groff-base dpkg-dev
   clang libclang-rt-14-dev llvm   # the instrumented build: fuzz targets and the sanitizer test run
+  valgrind                        # the benchmarks' instruction counts (scripts/bench.sh)
 )
 
 missing=()

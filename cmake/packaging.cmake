@@ -7,6 +7,7 @@
 #   share/applications/org.busdrive.game.desktop, share/metainfo/org.busdrive.game.metainfo.xml
 #   share/icons/hicolor/SIZE/apps/org.busdrive.game.png   48 to 512 px, drawn by packaging/icons
 #   share/man/man6/busdrive.6.gz, share/man/man1/busdrive-services.1.gz
+#   share/doc/busdrive/                      README.md, services.md, examples/nginx/ (the sample site)
 # The game finds share/busdrive from its own place (bin/../share/busdrive), so an install under
 # any prefix, or an unpacked package, works as it stands.
 #
@@ -20,7 +21,9 @@ install(DIRECTORY ${BD_SOURCE_DIR}/assets/ DESTINATION ${BD_INSTALL_DATADIR} PAT
 install(FILES ${BD_SOURCE_DIR}/packaging/org.busdrive.game.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${BD_SOURCE_DIR}/packaging/org.busdrive.game.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${BD_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${BD_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${BD_SOURCE_DIR}/README.md ${BD_SOURCE_DIR}/docs/services.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sample nginx site for the services, as docs/services.md describes it.
+install(FILES ${BD_SOURCE_DIR}/packaging/nginx/busdrive-services.conf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/nginx)
 
 # Man pages go in compressed, as Debian keeps them (-n: no time stamp, so the build is repeatable).
 set(bd_man_pages "")

@@ -155,23 +155,28 @@ Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
   co_await waitSeconds(loadTime);
   // Without a server to ask (or with the network off) the request is refused at once, and says so.
   const std::string url = ServicesAddress::reachable() ? ServicesAddress::resolve(fileToDownLoadPath) : std::string();
-  auto request = WebRequest::get(url, kArchiveDownload);
+  auto request = WebRequest::get(url, kArchiveDownload, ServicesAddress::cacheFolder());
   co_await waitFor(request);
   std::string failure;
   if (request->networkError || request->serverError) {
-    failure = request->errorText;
+    failure = log::printable(request->errorText);
   } else {
     // Unpacked on a worker into a new folder, then swapped in whole for the download folder.
     auto install = installArchiveAsync(std::move(request->bytes), bundleID + ".zip",
                                        withoutTrailingSlash(downloadDirectoryPath));
     co_await waitFor(install);
-    if (!install->result.ok) failure = "Promotion archive refused: " + install->result.error;
+    if (!install->result.ok) failure = "Promotion archive refused: " + log::printable(install->result.error);
   }
   if (!failure.empty()) {
     log::error(failure);
-    startRoutine(DownloadAndSaveZip(timeToRecheckInSecondsIfDownloadFails));
+    // The first retry comes after timeToRecheckInSecondsIfDownloadFails; each further failure
+    // doubles the wait up to an hour, spread by ±20 % so that a million players who failed together
+    // do not come back together.
+    if (!m_retries) m_retries = std::make_unique<PollTimer>(PollTiming{0.0, timeToRecheckInSecondsIfDownloadFails, 3600.0, 0.2}, freshSeed());
+    startRoutine(DownloadAndSaveZip(static_cast<float>(m_retries->afterFailure(request->retryAfterSeconds))));
     co_return;
   }
+  if (m_retries) m_retries->afterSuccess();
   downloadedSuccessfully = true;
 }
 

@@ -11,8 +11,10 @@
 #include "platform/core/action_list.h"
 #include "platform/core/instance_ref.h"
 #include "platform/core/registry.h"
+#include "platform/services/poll_timer.h"
 #include "platform/ui/ui.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,9 @@ class CPPluginInitializer : public Behaviour {
   void onActivate() override;
   void onDestroy() override;
   static void describe(TypeBuilder<CPPluginInitializer>& t);
+
+ private:
+  std::unique_ptr<PollTimer> m_retries;  // the waits between failed downloads
 };
 
 // A package identifier: letters, digits and underscores in two or more dot-separated parts, each

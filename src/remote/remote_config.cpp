@@ -144,7 +144,7 @@ void RemoteConfig::applyValues() {
 
 ConfigValue RemoteConfig::getRemoteValue(const std::string& key) {
   const ConfigValue first = RemoteConfigService::get().getValue(key);
-  log::info("Getting Remote Value for Key: " + key + " Value:" + first.stringValue);
+  log::info("Getting Remote Value for Key: " + log::printable(key) + " Value:" + log::printable(first.stringValue));
   return RemoteConfigService::get().getValue(key);
 }
 
@@ -154,7 +154,7 @@ void RemoteConfig::OnTokenReceived(std::string, std::string token) {
 }
 
 void RemoteConfig::OnMessageReceived(std::string, PushMessage message) {
-  log::info("Received a new message from: " + message.from);
+  log::info("Received a new message from: " + log::printable(message.from));
 }
 
 void RemoteConfig::describe(TypeBuilder<RemoteConfig>& t) {

@@ -9,18 +9,21 @@ namespace bd {
 
 // ---- push messages --------------------------------------------------------------------------------
 
+// Every text of a message comes from outside: it reaches the log in its printable form, so a
+// newline in it cannot make a line of its own.
 std::vector<std::string> pushMessageLines(const PushMessage& m) {
+  const auto outside = [](const std::string& s) { return log::printable(s); };
   std::vector<std::string> lines{"Received a new message"};
   if (m.notification) {
-    lines.push_back("title: " + m.notification->title);
-    lines.push_back("body: " + m.notification->body);
-    if (m.notification->android) lines.push_back("android channel_id: " + m.notification->android->channelId);
+    lines.push_back("title: " + outside(m.notification->title));
+    lines.push_back("body: " + outside(m.notification->body));
+    if (m.notification->android) lines.push_back("android channel_id: " + outside(m.notification->android->channelId));
   }
-  if (!m.from.empty()) lines.push_back("from: " + m.from);
-  if (!m.link.empty()) lines.push_back("link: " + m.link);
+  if (!m.from.empty()) lines.push_back("from: " + outside(m.from));
+  if (!m.link.empty()) lines.push_back("link: " + outside(m.link));
   if (!m.data.empty()) {
     lines.push_back("data:");
-    for (const auto& [key, value] : m.data) lines.push_back("  " + key + ": " + value);
+    for (const auto& [key, value] : m.data) lines.push_back("  " + outside(key) + ": " + outside(value));
   }
   return lines;
 }
@@ -79,7 +82,7 @@ void CrashReportingInit::OnTokenReceived(std::string, std::string token) {
 }
 
 void CrashReportingInit::OnMessageReceived(std::string, PushMessage message) {
-  log::info("Received a new message from: " + message.from);
+  log::info("Received a new message from: " + log::printable(message.from));
 }
 
 void CrashReportingInit::describe(TypeBuilder<CrashReportingInit>& t) {

@@ -66,13 +66,14 @@ Json XPromotion::currentCampaignJson() const { return mcurrent_campaign ? writeV
 Routine XPromotion::afterinit() {
   co_await waitSeconds(3.0f);
   if (!mcurrent_campaign) co_return;
-  log::info("Xpromo LoadImage" + currentCampaignJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+  log::info("Xpromo LoadImage" + log::printable(currentCampaignJson().dump(-1, ' ', false, Json::error_handler_t::replace)));
   const std::string url = ServicesAddress::resolve(mcurrent_campaign->promoImage_url);
-  auto request = downloadPicture(url.empty() ? mcurrent_campaign->promoImage_url : url);
+  auto request = downloadPicture(url.empty() ? mcurrent_campaign->promoImage_url : url, {8u << 20, 30.0, 10.0}, {},
+                                 ServicesAddress::cacheFolder());
   co_await waitFor(request);
   std::string failure;
-  if (request->networkError || request->serverError) failure = request->errorText;
-  else if (!request->picture.ok) failure = "Xpromo picture refused: " + request->picture.error;
+  if (request->networkError || request->serverError) failure = log::printable(request->errorText);
+  else if (!request->picture.ok) failure = "Xpromo picture refused: " + log::printable(request->picture.error);
   if (!failure.empty()) {
     log::info(failure);
     log::info("Xpromo LoadImage");

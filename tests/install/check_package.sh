@@ -35,7 +35,8 @@ for f in /usr/bin/busdrive /usr/bin/busdrive-services \
          /usr/share/busdrive/scenes/startup.json /usr/share/busdrive/scenes/gameplay/gameplay.json \
          /usr/share/applications/org.busdrive.game.desktop /usr/share/metainfo/org.busdrive.game.metainfo.xml \
          /usr/share/man/man6/busdrive.6.gz /usr/share/man/man1/busdrive-services.1.gz \
-         /usr/share/doc/busdrive/README.md; do
+         /usr/share/doc/busdrive/README.md /usr/share/doc/busdrive/services.md \
+         /usr/share/doc/busdrive/examples/nginx/busdrive-services.conf; do
   grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
 done
 for size in 48 64 128 256 512; do

@@ -43,7 +43,7 @@ TEST(CampaignList, WrongTypesAndShapesSelectNothingOrLeaveFieldsEmpty) {
   }
 }
 
-TEST_F(RemoteGame, ACampaignListWithWrongTypesShowsNoPanel) {
+TEST_P(RemoteGameOn, ACampaignListWithWrongTypesShowsNoPanel) {
   serve();
   remoteDocument(campaignDocument(R"({"xpromo_campaigns": [{"campaign_name": ["summer"], "promoImage_url": 3}]})"));
   start();
@@ -53,7 +53,7 @@ TEST_F(RemoteGame, ACampaignListWithWrongTypesShowsNoPanel) {
   EXPECT_FALSE(XPromotion::instance->hasCampaign());
 }
 
-TEST_F(RemoteGame, TheCampaignPictureComesFromTheServerAndAPictureThatIsNoneIsRefused) {
+TEST_P(RemoteGameOn, TheCampaignPictureComesFromTheServerAndAPictureThatIsNoneIsRefused) {
   serve();
   writeFile(served / "campaigns" / "good.png", pngOf(64, 36));
   writeFile(served / "campaigns" / "fake.png", std::string("<html>this is no picture</html>"));
@@ -80,7 +80,7 @@ TEST_F(RemoteGame, TheCampaignPictureComesFromTheServerAndAPictureThatIsNoneIsRe
   }
 }
 
-class PromotionButton : public RemoteGame {
+class PromotionButton : public RemoteGameOn {
  protected:
   void serveArchive(const Bytes& zip) { writeFile(served / "promotion" / "org.busdrive.game.zip", zip); }
   fs::path folder() const { return data / "CP Plugin"; }
@@ -98,7 +98,9 @@ class PromotionButton : public RemoteGame {
   }
 };
 
-TEST_F(PromotionButton, TheArchiveIsDownloadedUnpackedAndShownOnTheButton) {
+// The weekly refresh asks again: the archive on the server is unchanged, so it costs a 304 and the
+// kept copy is unpacked again.
+TEST_P(PromotionButton, TheArchiveIsDownloadedUnpackedAndShownOnTheButton) {
   serve();
   serveArchive(zipOf({{"com.kestrel.racer.png", pngOf(8, 8)}, {"com.kestrel.farm.jpg", jpegOf(8, 8)},
                       {"readme.txt", Bytes{'h', 'i'}}}));
@@ -116,9 +118,16 @@ TEST_F(PromotionButton, TheArchiveIsDownloadedUnpackedAndShownOnTheButton) {
   const std::string shown = plugin->fileNames[static_cast<std::size_t>(plugin->random)];
   const std::string id = shown.substr(0, shown.size() - 4);
   EXPECT_EQ(Device::lastOpenedLink(), "https://busdrive.example.org/store/details?id=" + id);
+
+  CPPluginInitializer::instance->downloadedSuccessfully = false;
+  CPPluginInitializer::instance->DeleteAndRedownload();
+  EXPECT_FALSE(fs::exists(folder() / "com.kestrel.racer.png"));
+  until([] { return CPPluginInitializer::instance->downloadedSuccessfully; });
+  EXPECT_TRUE(fs::exists(folder() / "com.kestrel.racer.png"));
+  EXPECT_TRUE(std::filesystem::is_directory(ServicesAddress::cacheFolder()));
 }
 
-TEST_F(PromotionButton, AHostileArchiveFromTheServerIsRefusedAndTriedAgainLater) {
+TEST_P(PromotionButton, AHostileArchiveFromTheServerIsRefusedAndTriedAgainLater) {
   serve();
   serveArchive(zipOf({{"../escape.png", pngOf(2, 2)}}));
   start();
@@ -129,7 +138,7 @@ TEST_F(PromotionButton, AHostileArchiveFromTheServerIsRefusedAndTriedAgainLater)
   EXPECT_EQ(findObjectOfType<CPPlugin>(true), nullptr);
 }
 
-TEST_F(PromotionButton, OnlyAPackageIdentifierBecomesAStoreLink) {
+TEST(PromotionButtonLinks, OnlyAPackageIdentifierBecomesAStoreLink) {
   const struct {
     const char* file;
     const char* link;  // empty: nothing opened
@@ -151,6 +160,8 @@ TEST_F(PromotionButton, OnlyAPackageIdentifierBecomesAStoreLink) {
     EXPECT_EQ(Device::lastOpenedLink(), c.link) << c.file;
   }
 }
+
+BD_ON_BOTH_SERVERS(PromotionButton);
 
 TEST(WeeklyRefresh, AWeekAfterTheLastRefreshAndNeverStuckAtTheEndOfAMonth) {
   const struct {

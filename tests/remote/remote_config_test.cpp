@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
+#include "platform/net/http_cache.h"
 #include "remote/remote_config.h"
 
 namespace bd::test {
@@ -36,7 +37,7 @@ TEST_F(RemoteGame, ANetworkSwitchedOffKeepsTheDefaultsAndWaitsForNothing) {
   EXPECT_EQ(logLinesWith("fetch failed (the network is off)"), 1);
 }
 
-TEST_F(RemoteGame, AFetchChangesTheValuesTheLevelAndTheNextStart) {
+TEST_P(RemoteGameOn, AFetchChangesTheValuesTheLevelAndTheNextStart) {
   serve();
   remoteDocument(R"({"KVT021_play_interstitial": "true", "KVT021_interstitial_countdown": 45.9,
                      "KVT045_appopen_flag": true})");
@@ -55,15 +56,79 @@ TEST_F(RemoteGame, AFetchChangesTheValuesTheLevelAndTheNextStart) {
   ASSERT_NE(timerscript::instance, nullptr);
   EXPECT_FLOAT_EQ(timerscript::instance->timeleft, 45.0f);
 
-  // The next start, with no server at all, reads the kept values before any fetch.
+  EXPECT_EQ(RemoteConfigService::get().info().lastAnswer, "downloaded");
+
+  // The next start with the document unchanged: the server answers 304 and the kept copy holds.
   until([this] { return std::filesystem::exists(data / RemoteConfigService::kStoreFile); });
+  restart();
+  until([this] { return fetchDone(); });
+  EXPECT_EQ(RemoteConfigService::get().info().lastAnswer, "not modified");
+  EXPECT_EQ(RemoteConfig::interstitial_countdown, 45);
+
+  // A changed document is downloaded again.
+  remoteDocument(R"({"KVT021_play_interstitial": "true", "KVT021_interstitial_countdown": 30})");
+  restart();
+  until([this] { return fetchDone(); });
+  EXPECT_EQ(RemoteConfigService::get().info().lastAnswer, "downloaded");
+  EXPECT_EQ(RemoteConfig::interstitial_countdown, 30);
+
+  // The next start, with no server at all, reads the kept values before any fetch.
+  until([this] { return readFile(data / RemoteConfigService::kStoreFile).find("\"30\"") != std::string::npos; });
   server.stop();
   ServicesAddress::setForThisRun(std::nullopt);
   restart();
-  EXPECT_EQ(RemoteConfigService::get().getValue("KVT021_interstitial_countdown").stringValue, "45.9");
+  EXPECT_EQ(RemoteConfigService::get().getValue("KVT021_interstitial_countdown").stringValue, "30");
   until([this] { return fetchDone(); });
   EXPECT_TRUE(RemoteConfig::play_interstitial);
-  EXPECT_EQ(RemoteConfig::interstitial_countdown, 45);
+  EXPECT_EQ(RemoteConfig::interstitial_countdown, 30);
+}
+
+// A document the server gives a lifetime is not asked for again while it lasts.
+TEST_F(RemoteGame, AFreshDocumentCostsNoRequest) {
+  serve();
+  remoteDocument(R"({"KVT021_interstitial_countdown": 12})");
+  start();
+  until([this] { return fetchDone(); });
+  ASSERT_EQ(RemoteConfigService::get().info().lastAnswer, "downloaded");
+  // What the cache keeps, as a server's "Cache-Control: max-age=600" would have made it.
+  HttpCache cache(ServicesAddress::cacheFolder());
+  auto kept = cache.find(ServicesAddress::resolve(RemoteConfigService::kDocument));
+  ASSERT_TRUE(kept);
+  kept->maxAge = 600;
+  cache.confirm(*kept);
+  const std::string address = server.address();
+  server.stop();  // nothing answers now: only the kept copy can
+  restart();
+  ServicesAddress::setForThisRun(address);
+  until([this] { return fetchDone(); });
+  EXPECT_EQ(RemoteConfigService::get().info().lastAnswer, "cached");
+  EXPECT_EQ(RemoteConfig::interstitial_countdown, 12);
+}
+
+// Times a server gives are clamped before they are used: the throttle of the largest Retry-After
+// ends within a day, and one that is no time at all is the default minute.
+TEST_F(RemoteGame, ARetryAfterPastAnyRangeThrottlesForADayAtMost) {
+  const struct {
+    const char* retryAfter;
+    long long atLeast, atMost;  // seconds from now
+  } cases[] = {
+      {"9223372036854775807", 86000, 86400},
+      {"99999999999999999999999999", 86000, 86400},
+      {"-1", 55, 60},
+      {"soon", 55, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    TearDown();
+    SetUp();
+    serve();
+    answers(std::string(R"({"/remote_config.json": {"status": 429, "retryAfter": ")") + c.retryAfter + "\"}}");
+    start();
+    until([this] { return fetchDone(); });
+    const long long left = (RemoteConfigService::get().info().throttledEndTime - wallClockMs()) / 1000;
+    EXPECT_GE(left, c.atLeast);
+    EXPECT_LE(left, c.atMost);
+  }
 }
 
 TEST_F(RemoteGame, AThrottledFetchSaysUntilWhenAndTheNextFetchDoesNotAsk) {

@@ -76,9 +76,15 @@ void RemoteGame::until(const std::function<bool()>& done) {
   ASSERT_TRUE(waitUntil(done, [this] { frames(1); })) << "the condition did not hold in time";
 }
 
+// nginx tells a file's change by its time in seconds and its size: every document written here
+// gets a time of its own, so that one rewritten within a second is still news to both servers.
 void RemoteGame::remoteDocument(const std::string& parameters) {
   writeFile(served / "remote_config.json", "{\"parameters\": " + parameters + "}");
+  static int written = 0;
+  fs::last_write_time(served / "remote_config.json", fs::file_time_type::clock::now() + std::chrono::seconds(++written));
 }
+
+BD_ON_BOTH_SERVERS(RemoteGameOn);
 
 void RemoteGame::answers(const std::string& json) { writeFile(served / "answers.json", json); }
 

@@ -3,6 +3,7 @@
 // A game started from its own start-up scene, with a data folder of its own and a services server
 // on loopback over a folder the test fills.
 #include "net_fixtures.h"
+#include "nginx_process.h"
 #include "platform/services/remote_services.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,21 @@ class RemoteGame : public ::testing::Test {
   int logLinesWith(const std::string& text) const;
 
   std::filesystem::path data, served;
-  ServicesServerProcess server;
+  TestServer server;
 };
+
+// The same game against each of the two servers: busdrive-services and nginx over the same folder.
+class RemoteGameOn : public RemoteGame, public ::testing::WithParamInterface<ServerKind> {
+ protected:
+  void SetUp() override {
+    server.kind = GetParam();
+    if (server.kind == ServerKind::Nginx && NginxProcess::program().empty()) GTEST_SKIP() << "nginx is not installed";
+    RemoteGame::SetUp();
+  }
+};
+
+#define BD_ON_BOTH_SERVERS(Suite)                                                                       \
+  INSTANTIATE_TEST_SUITE_P(Servers, Suite, ::testing::Values(ServerKind::Services, ServerKind::Nginx), \
+                           [](const auto& info) { return std::string(serverName(info.param)); })
 
 }  // namespace bd::test

@@ -12,11 +12,12 @@ void PictureDownload::adopt(WebResult& staged) {
   picture = std::move(static_cast<PictureDownload&>(staged).picture);
 }
 
-std::shared_ptr<PictureDownload> downloadPicture(const std::string& url, WebLimits limits, PictureLimits pictureLimits) {
+std::shared_ptr<PictureDownload> downloadPicture(const std::string& url, WebLimits limits, PictureLimits pictureLimits,
+                                                 std::filesystem::path cacheFolder) {
   auto result = std::make_shared<PictureDownload>();
   auto staged = std::make_shared<PictureDownload>();
   staged->pictureLimits = pictureLimits;
-  WebRequest::start(WebCall{url, "GET", {}, {}, limits}, result, staged);
+  WebRequest::start(WebCall{url, "GET", {}, {}, limits, {}, std::move(cacheFolder)}, result, staged);
   return result;
 }
 

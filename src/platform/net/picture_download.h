@@ -16,7 +16,8 @@ struct PictureDownload : WebResult {
   void adopt(WebResult& staged) override;
 };
 
+// With a cache folder, the download goes through the game's HTTP cache (http_cache.h).
 std::shared_ptr<PictureDownload> downloadPicture(const std::string& url, WebLimits limits = {8u << 20, 30.0, 10.0},
-                                                 PictureLimits pictureLimits = {});
+                                                 PictureLimits pictureLimits = {}, std::filesystem::path cacheFolder = {});
 
 }  // namespace bd

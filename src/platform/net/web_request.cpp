@@ -2,6 +2,7 @@
 #include "platform/net/web_request.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/net/http_cache.h"
 #include "platform/net/workers.h"
 
 #include <curl/curl.h>
@@ -99,15 +100,24 @@ int curlOnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 std::size_t curlOnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* out = static_cast<WebResult*>(user);
   const std::size_t n = size * count;
-  std::string line(data, n);
-  static const std::string key = "retry-after:";
-  if (line.size() > key.size()) {
-    std::string head = line.substr(0, key.size());
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (head == key) {
-      const long v = std::strtol(line.c_str() + key.size(), nullptr, 10);
-      if (v >= 0) out->retryAfterSeconds = v;
-    }
+  const std::string_view line(data, n);
+  std::string value;
+  if (line.rfind("HTTP/", 0) == 0) {  // a new answer (after a redirect): forget the last one's
+    out->retryAfterSeconds = -1;
+    out->etag.clear();
+    out->lastModified.clear();
+    out->contentRange.clear();
+    out->cacheControl = {};
+  } else if (http::headerIs(line, "Retry-After", value)) {
+    out->retryAfterSeconds = http::parseRetryAfter(value, wallClockMs() / 1000);
+  } else if (http::headerIs(line, "ETag", value)) {
+    out->etag = value.substr(0, 256);
+  } else if (http::headerIs(line, "Last-Modified", value)) {
+    out->lastModified = value.substr(0, 128);
+  } else if (http::headerIs(line, "Content-Range", value)) {
+    out->contentRange = value.substr(0, 128);
+  } else if (http::headerIs(line, "Cache-Control", value)) {
+    out->cacheControl = http::parseCacheControl(value);
   }
   return n;
 }
@@ -135,6 +145,12 @@ void WebResult::adopt(WebResult& staged) {
   serverError = staged.serverError;
   errorText = staged.errorText;
   error = staged.errorText;
+  etag = staged.etag;
+  lastModified = staged.lastModified;
+  contentRange = staged.contentRange;
+  cacheControl = staged.cacheControl;
+  fromCache = staged.fromCache;
+  notModified = staged.notModified;
 }
 
 void WebRequest::start(WebCall call, std::shared_ptr<WebResult> result, std::shared_ptr<WebResult> staged) {
@@ -160,7 +176,9 @@ bool WebRequest::isWebAddress(const std::string& url) {
 
 int WebRequest::inFlight() { return WebClient::get().inFlight.load(); }
 
-void WebRequest::perform(const WebCall& call, WebResult& out) {
+namespace {
+
+void performOnce(const WebCall& call, WebResult& out) {
   WebClient::get();  // curl's global set-up happens once, before any handle
   CurlTransfer t{&out, call.limits.maxBytes, false};
   CURL* c = curl_easy_init();
@@ -188,14 +206,17 @@ void WebRequest::perform(const WebCall& call, WebResult& out) {
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, buffer);
   if (call.limits.maxBytes > 0)
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.limits.maxBytes));
-  if (call.method == "POST") {
+  if (call.method == "POST" || call.method == "PUT") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
+    if (call.method == "PUT") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, call.body.data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
     const std::string type = "Content-Type: " + (call.contentType.empty() ? "application/octet-stream" : call.contentType);
     headers = curl_slist_append(headers, type.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    headers = curl_slist_append(headers, "Expect:");  // the body goes at once, not after a wait for 100
   }
+  for (const std::string& h : call.headers) headers = curl_slist_append(headers, h.c_str());
+  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
   if (rc != CURLE_OK) {
@@ -215,9 +236,53 @@ void WebRequest::perform(const WebCall& call, WebResult& out) {
   curl_easy_cleanup(c);
 }
 
-std::shared_ptr<WebResult> WebRequest::get(const std::string& url, WebLimits limits) {
+}  // namespace
+
+void WebRequest::perform(const WebCall& call, WebResult& out) {
+  if (call.cacheFolder.empty() || call.method != "GET") return performOnce(call, out);
+  HttpCache cache(call.cacheFolder);
+  std::optional<CachedAnswer> kept = cache.find(call.url);
+  const std::int64_t now = wallClockMs();
+  if (kept && kept->fresh(now) && kept->body.size() <= call.limits.maxBytes) {
+    out.status = 200;
+    out.bytes = std::move(kept->body);
+    out.etag = kept->etag;
+    out.lastModified = kept->lastModified;
+    out.fromCache = true;
+    return;
+  }
+  WebCall conditional = call;
+  if (kept && !kept->etag.empty()) conditional.headers.push_back("If-None-Match: " + kept->etag);
+  if (kept && !kept->lastModified.empty()) conditional.headers.push_back("If-Modified-Since: " + kept->lastModified);
+  performOnce(conditional, out);
+  if (out.networkError || out.serverError) return;
+  if (out.status == 304 && kept) {
+    kept->receivedMs = wallClockMs();
+    kept->maxAge = out.cacheControl.maxAge;
+    kept->noCache = out.cacheControl.noCache;
+    if (!out.etag.empty()) kept->etag = out.etag;
+    cache.confirm(*kept);
+    out.status = 200;
+    out.bytes = std::move(kept->body);
+    out.notModified = true;
+    return;
+  }
+  const bool keepable = out.status == 200 && !out.cacheControl.noStore &&
+                        (!out.etag.empty() || !out.lastModified.empty() || out.cacheControl.maxAge > 0);
+  if (keepable)
+    cache.store(CachedAnswer{call.url, out.etag, out.lastModified, wallClockMs(), out.cacheControl.maxAge,
+                             out.cacheControl.noCache, out.bytes});
+}
+
+std::shared_ptr<WebResult> WebRequest::get(const std::string& url, WebLimits limits, std::filesystem::path cacheFolder) {
   auto result = std::make_shared<WebResult>();
-  start(WebCall{url, "GET", {}, {}, limits}, result, std::make_shared<WebResult>());
+  start(WebCall{url, "GET", {}, {}, limits, {}, std::move(cacheFolder)}, result, std::make_shared<WebResult>());
+  return result;
+}
+
+std::shared_ptr<WebResult> WebRequest::send(WebCall call) {
+  auto result = std::make_shared<WebResult>();
+  start(std::move(call), result, std::make_shared<WebResult>());
   return result;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/net/web_request.h"
+#include "platform/services/crash_upload.h"
 #include "platform/services/services_address.h"
 
 #include <algorithm>
@@ -165,11 +165,14 @@ std::string CrashReporter::summary(const std::string& text) {
     else if (line.rfind("scene: ", 0) == 0) scene = line.substr(7);
     else if (line == "stack:") break;
   }
-  return "signal " + signal + ", version " + version + ", scene " + (scene.empty() ? "none" : scene);
+  // The file is ours, but anything on the disk may have changed it: its texts go into the log as
+  // printable text.
+  return "signal " + log::printable(signal, 40) + ", version " + log::printable(version, 40) + ", scene " +
+         (scene.empty() ? std::string("none") : log::printable(scene, 128));
 }
 
 int CrashReporter::reportPending(const std::filesystem::path& dataDir, bool allowed) {
-  constexpr std::size_t kMaxReportBytes = 256u << 10;
+  constexpr std::size_t kMaxReportBytes = 64u << 10;
   const auto reports = pendingReports(dataDir);
   for (const auto& file : reports) {
     std::ifstream in(file, std::ios::binary);
@@ -177,23 +180,14 @@ int CrashReporter::reportPending(const std::filesystem::path& dataDir, bool allo
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     const std::string name = file.filename().string();
-    log::warn("Crash report from an earlier run: " + name + " (" + summary(text) + ")");
+    log::warn("Crash report from an earlier run: " + log::printable(name, 120) + " (" + summary(text) + ")");
     std::error_code ec;
     if (!allowed) {
       std::filesystem::rename(file, std::filesystem::path(file).replace_extension(".logged"), ec);
       continue;
     }
     if (!ServicesAddress::reachable()) continue;  // kept for a start with a server
-    auto r = WebRequest::post(ServicesAddress::resolve("crash"), text, "text/plain; charset=utf-8");
-    r->whenDone = [file, name](WebResult& done) {
-      std::error_code e;
-      if (done.networkError || done.serverError) {
-        log::warn("Crash report " + name + " not sent: " + done.errorText);
-        return;
-      }
-      std::filesystem::remove(file, e);
-      log::info("Crash report sent: " + name);
-    };
+    CrashUpload::get().send(file);
   }
   return static_cast<int>(reports.size());
 }

@@ -4,8 +4,9 @@
 // signal, a stack trace, the game's version, the scene being played) into <data>/crashes/ using
 // only async-signal-safe calls, on their own stack so that a stack overflow is reported too, and
 // then let the signal end the program as it would have. The next start finds the reports, logs
-// each, and, when the player allows it and a services server is set, posts it (POST /crash);
-// a report sent is removed, one the player does not allow to be sent is kept as "*.logged".
+// each, and, when the player allows it and a services server is set, puts it in the server's
+// crash report folder (crash_upload.h, retried with backoff); a report sent is removed, one the
+// player does not allow to be sent is kept as "*.logged".
 #include <filesystem>
 #include <functional>
 #include <string>

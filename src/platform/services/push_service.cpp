@@ -6,18 +6,21 @@
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/net/web_request.h"
+#include "platform/services/atomic_file.h"
+#include "platform/services/push_feed.h"
 #include "platform/services/services_address.h"
 
-#include <curl/curl.h>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace bd {
 namespace {
 
 using Json = nlohmann::json;
 constexpr const char* kSender = "PushService";
-constexpr std::size_t kMaxPollBytes = 256u << 10;
+constexpr const char* kCursorFile = "push_cursor.json";
+constexpr double kFirstPollSeconds = 0.5;  // the load simulation's players start polling the same way
 
 std::string stringMember(const Json& j, const char* key) {
   const auto it = j.find(key);
@@ -37,16 +40,6 @@ bool plainToken(const std::string& t) {
   for (char c : t)
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
-}
-
-std::string urlEncode(const std::string& s) {
-  std::string out;
-  char* e = curl_easy_escape(nullptr, s.c_str(), static_cast<int>(s.size()));
-  if (e) {
-    out = e;
-    curl_free(e);
-  }
-  return out;
 }
 
 }  // namespace
@@ -115,11 +108,9 @@ void PushService::announceToken() {
 void PushService::subscribeToTopic(const std::string& topic) {
   ++m_topicRequests;
   if (!m_topics.insert(topic).second) return;
-  // What the server already holds for the new topic is news to this device: ask again from the
-  // server's first message, at once (messages already handed over are not handed over twice).
-  ++m_topicsVersion;
-  m_lastId = 0;
-  m_lastPoll = kNeverPolled;
+  if (feedName(topic).empty()) log::warn("Push messages: '" + log::printable(topic, 120) + "' names no feed; nothing is read for it");
+  // What the server holds for the new topic is news to this device: ask soon (spread like a start).
+  if (m_timer) m_nextPoll = std::min(m_nextPoll, Time::realtimeSinceStartup() + m_timer->first(kFirstPollSeconds));
 }
 
 void PushService::deliver(PushMessage message) {
@@ -133,6 +124,8 @@ void PushService::deliver(PushMessage message) {
 void PushService::startPolling() {
   if (m_polling) return;
   m_polling = true;
+  m_timer = std::make_unique<PollTimer>(pollTiming, freshSeed());
+  m_nextPoll = Time::realtimeSinceStartup() + m_timer->first(kFirstPollSeconds);
   scheduleTick();
 }
 
@@ -148,52 +141,90 @@ void PushService::tick() {
   // Paced by the runtime's real-time clock, which counts frames in a headless run: a run stepped
   // faster than the wall clock polls as often per frame as a played one.
   const double now = Time::realtimeSinceStartup();
-  const bool due = now - m_lastPoll >= pollSeconds || now < m_lastPoll;
-  if (!m_requestOut && due && ServicesAddress::reachable()) {
-    m_lastPoll = now;
+  if (!m_requestOut && now >= m_nextPoll && !m_topics.empty() && ServicesAddress::reachable()) {
     const std::string server = ServicesAddress::base();
-    if (server != m_pollServer) {  // another server numbers its messages afresh
+    if (server != m_pollServer) {  // another server's feeds are others: their cursors start afresh
+      loadCursors();
+      if (server != m_pollServer) m_cursors.clear();
       m_pollServer = server;
-      m_lastId = 0;
-      m_delivered.clear();
     }
-    std::string topics;
-    for (const std::string& t : m_topics) topics += (topics.empty() ? "" : ",") + t;
-    const std::string url = ServicesAddress::resolve("push/poll?token=" + urlEncode(token()) +
-                                                     "&after=" + std::to_string(m_lastId) + "&topics=" + urlEncode(topics));
-    m_requestOut = true;
-    auto r = WebRequest::get(url, WebLimits{kMaxPollBytes, 10.0, 5.0});
-    const int generation = m_generation;
-    const int topicsVersion = m_topicsVersion;
-    r->whenDone = [generation, topicsVersion, server](WebResult& done) {
-      PushService& s = PushService::get();
-      if (s.m_generation != generation) return;
-      s.m_requestOut = false;
-      if (done.networkError || done.serverError || server != s.m_pollServer) return;
-      // An answer for fewer topics than the device now has must not move the cursor past the
-      // messages of the new ones.
-      s.readPoll(done.text(), topicsVersion == s.m_topicsVersion);
-    };
+    m_cycleMaxAge = -1;
+    requestFeed(0, kPagesPerPoll);
   }
   scheduleTick();
 }
 
-void PushService::readPoll(const std::string& text, bool moveCursor) {
-  const Json doc = Json::parse(text, nullptr, false);
-  const auto list = doc.is_object() ? doc.find("messages") : doc.end();
-  if (!doc.is_object() || list == doc.end() || !list->is_array()) {
-    log::warn("Push messages: the server's answer is not a message list");
-    return;
+// Reads topic `index` from its cursor; then the rest of it (up to `rangesLeft` ranges), then the
+// next topic; the cycle ends after the last.
+void PushService::requestFeed(std::size_t index, int rangesLeft) {
+  auto topic = m_topics.begin();
+  std::advance(topic, static_cast<std::ptrdiff_t>(std::min(index, m_topics.size())));
+  while (topic != m_topics.end() && feedName(*topic).empty()) ++topic, ++index;
+  if (topic == m_topics.end()) return endCycle(false, -1, m_cycleMaxAge);
+  const std::string feed = feedName(*topic);
+  m_requestOut = true;
+  ++m_pollRequests;
+  auto r = WebRequest::send(feedRequest(m_pollServer, feed, m_cursors[feed]));
+  const int generation = m_generation;
+  const std::string server = m_pollServer;
+  r->whenDone = [generation, server, feed, index, rangesLeft](WebResult& done) {
+    PushService& s = PushService::get();
+    if (s.m_generation != generation) return;
+    s.m_requestOut = false;
+    if (server != s.m_pollServer) return;
+    FeedCursor& cursor = s.m_cursors[feed];
+    const FeedCursor before = cursor;
+    const FeedRead read = readFeedAnswer(feed, cursor, done);
+    for (const std::string& line : read.logLines) log::warn(line);
+    if (read.failed) {
+      log::warn("Push messages: polling feed " + feed + " failed (" + log::printable(read.error, 200) + ")");
+      return s.endCycle(true, done.retryAfterSeconds, -1);
+    }
+    s.m_cycleMaxAge = std::max(s.m_cycleMaxAge, done.cacheControl.maxAge);
+    if (cursor.page != before.page || cursor.offset != before.offset || cursor.etag != before.etag) s.keepCursors();
+    for (const PushMessage& m : read.messages) {
+      ++s.m_fromServer;
+      s.messageReceived.fire(kSender, m);
+    }
+    if (s.m_generation != generation) return;  // a handler reset the service
+    if (read.more && rangesLeft > 1) return s.requestFeed(index, rangesLeft - 1);
+    s.requestFeed(index + 1, kPagesPerPoll);
+  };
+}
+
+void PushService::endCycle(bool failed, long retryAfter, long maxAge) {
+  const double wait = failed ? m_timer->afterFailure(retryAfter) : m_timer->afterSuccess(maxAge);
+  m_nextPoll = Time::realtimeSinceStartup() + wait;
+}
+
+void PushService::loadCursors() {
+  if (m_cursorsLoaded) return;
+  m_cursorsLoaded = true;
+  std::ifstream in(Device::dataDirectory() / kCursorFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json doc = Json::parse(text.str(), nullptr, false);
+  if (!doc.is_object() || !doc.contains("topics") || !doc["topics"].is_object()) return;
+  m_pollServer = doc.value("server", std::string());
+  for (auto it = doc["topics"].begin(); it != doc["topics"].end(); ++it) {
+    const Json& c = it.value();
+    if (!c.is_object() || feedName(it.key()) != it.key()) continue;
+    FeedCursor cursor;
+    cursor.page = std::max(0, c.value("page", 0));
+    cursor.offset = std::max<std::int64_t>(0, c.value("offset", std::int64_t{0}));
+    cursor.lastSeq = c.value("lastSeq", 0LL);
+    cursor.skipping = c.value("skipping", false);
+    cursor.etag = c.value("etag", std::string());
+    m_cursors[it.key()] = cursor;
   }
-  for (const Json& m : *list) {
-    const auto id = m.is_object() ? m.find("id") : m.end();
-    if (id == m.end() || !id->is_number_integer()) continue;
-    const long long n = id->get<long long>();
-    if (moveCursor) m_lastId = std::max(m_lastId, n);
-    if (!m_delivered.insert(n).second) continue;
-    ++m_fromServer;
-    messageReceived.fire(kSender, pushMessageFromJson(m));
-  }
+}
+
+void PushService::keepCursors() const {
+  Json topics = Json::object();
+  for (const auto& [feed, c] : m_cursors)
+    topics[feed] = {{"page", c.page}, {"offset", c.offset}, {"lastSeq", c.lastSeq}, {"skipping", c.skipping}, {"etag", c.etag}};
+  const Json doc = {{"server", m_pollServer}, {"topics", topics}};
+  writeFileAtomically(Device::dataDirectory() / kCursorFile, doc.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void PushService::resetForTests() {
@@ -205,13 +236,14 @@ void PushService::resetForTests() {
   m_topicRequests = 0;
   m_polling = false;
   m_requestOut = false;
-  m_lastPoll = kNeverPolled;
-  m_lastId = 0;
-  m_delivered.clear();
+  m_nextPoll = 0;
+  m_timer.reset();
   m_pollServer.clear();
-  m_topicsVersion = 0;
+  m_cursors.clear();
+  m_cursorsLoaded = false;
   m_fromServer = 0;
-  pollSeconds = 1.0;
+  m_pollRequests = 0;
+  pollTiming = PollTiming{30.0, 30.0, 900.0, 0.2};
 }
 
 }  // namespace bd

@@ -1,21 +1,25 @@
 #pragma once
 // SPDX-License-Identifier: Apache-2.0
 // The push-message service. A desktop has no push service of its own, so messages come from the
-// services server (polled once a second of the runtime's real time while a server is set: the
-// request runs on a net worker, its answer is read on the main thread) and from the driver; each
-// reaches the handlers on the main thread. The device's registration token is made once and kept
-// in the data folder (push_token); every token-received subscription hears it once it is known.
-// Topic subscriptions decide which of the server's topic messages this device receives; a new
-// topic brings the messages the server already holds for it.
+// services server and from the driver; each reaches the handlers on the main thread. The device's
+// registration token is made once and kept in the data folder (push_token); every token-received
+// subscription hears it once it is known. Topic subscriptions decide which of the server's feeds
+// this device reads: each topic is a feed of files (push_feed.h) read from a cursor that is kept in
+// the data folder (push_cursor.json), so a message read once is never fetched again, in this run
+// or a later one; a new topic brings the messages the server already holds for it.
 //
-// The server answers GET /push/poll?token=T&after=N&topics=A,B with
-//   { "messages": [ { "id": 1, "from": "/topics/all", "notification": { "title": "...",
-//     "body": "...", "android": { "channel_id": "..." } }, "link": "...", "data": { "k": "v" } } ] }
+// Polls are paced by one PollTimer (poll_timer.h) in the runtime's real time: every `pollTiming`
+// interval (or the feed's max-age when longer), spread by ±20 %, backing off after failures and
+// waiting out a server's Retry-After. One request is out at a time; a cycle reads every topic, and
+// at most kPagesPerPoll ranges of each.
 #include "platform/core/event.h"
+#include "platform/services/poll_timer.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,7 +46,17 @@ struct PushMessage {
   std::vector<std::pair<std::string, std::string>> data;  // in the message's order
 };
 
-// A message from JSON of the form above; members of the wrong kind are left out.
+// Where a device is in one topic's feed (push_feed.h).
+struct FeedCursor {
+  int page = 0;
+  std::int64_t offset = 0;  // bytes of the page read
+  long long lastSeq = 0;    // the last message handed over
+  bool skipping = false;    // inside a line too long to read, until its end
+  std::string etag;         // the page's, when everything of it up to the offset is read
+};
+
+// A message from JSON: {"from": ..., "notification": {"title": ..., "body": ..., "android":
+// {"channel_id": ...}}, "link": ..., "data": {"k": "v"}}; members of the wrong kind are left out.
 PushMessage pushMessageFromJson(const nlohmann::json& j);
 
 class PushService {
@@ -74,11 +88,13 @@ class PushService {
   // Hands a message to the handlers at the next frame (the driver's `push`).
   void deliver(PushMessage message);
 
-  // Starts polling the services server (idempotent): one request at a time, `pollSeconds` of
-  // the runtime's real time apart.
+  // Starts polling the services server's feeds (idempotent).
   void startPolling();
-  double pollSeconds = 1.0;
+  PollTiming pollTiming{30.0, 30.0, 900.0, 0.2};
+  static constexpr int kPagesPerPoll = 4;
   int messagesFromServer() const { return m_fromServer; }
+  // Requests made to the feeds (tests).
+  int pollRequests() const { return m_pollRequests; }
 
   void resetForTests();
 
@@ -100,20 +116,24 @@ class PushService {
       std::make_shared<detail::HandlerStore<TokenHandler>>();
   void scheduleTick();
   void tick();
-  void readPoll(const std::string& text, bool moveCursor);
+  void requestFeed(std::size_t topicIndex, int rangesLeft);
+  void endCycle(bool failed, long retryAfter, long maxAge);
+  void loadCursors();
+  void keepCursors() const;
 
   std::string m_token;
   std::set<std::string> m_topics;
   int m_topicRequests = 0;
   bool m_polling = false;
   bool m_requestOut = false;
-  static constexpr double kNeverPolled = -1e9;
-  double m_lastPoll = kNeverPolled;  // seconds of the runtime's real time
-  std::string m_pollServer;          // the server the cursor and the ids below belong to
-  long long m_lastId = 0;            // the server's messages up to this one have been seen
-  std::set<long long> m_delivered;   // ids handed to the handlers
-  int m_topicsVersion = 0;           // changes with every new topic
+  double m_nextPoll = 0;                    // seconds of the runtime's real time
+  std::unique_ptr<PollTimer> m_timer;
+  std::string m_pollServer;                 // the server the cursors belong to
+  std::map<std::string, FeedCursor> m_cursors;  // by feed name
+  bool m_cursorsLoaded = false;
+  long m_cycleMaxAge = -1;
   int m_fromServer = 0;
+  int m_pollRequests = 0;
   int m_generation = 0;
 };
 

@@ -32,15 +32,16 @@ struct FetchOutcome {
   bool ok = false;
   bool throttled = false;
   long retryAfter = -1;
+  std::string answer;
   std::string error;
   std::map<std::string, std::string> values;
 };
 
-FetchOutcome fetchDocument(const std::string& url, double timeout, std::size_t maxBytes) {
+FetchOutcome fetchDocument(const std::string& url, double timeout, std::size_t maxBytes, const std::filesystem::path& cache) {
   FetchOutcome out;
   WebResult r;
-  WebRequest::perform(WebCall{url, "GET", {}, {}, WebLimits{maxBytes, timeout, std::min(timeout, 10.0)}}, r);
-  if (r.status == 429) {
+  WebRequest::perform(WebCall{url, "GET", {}, {}, WebLimits{maxBytes, timeout, std::min(timeout, 10.0)}, {}, cache}, r);
+  if (r.status == 429 || (r.status == 503 && r.retryAfterSeconds >= 0)) {
     out.throttled = true;
     out.retryAfter = r.retryAfterSeconds;
     out.error = "the server asks to wait";
@@ -50,6 +51,7 @@ FetchOutcome fetchDocument(const std::string& url, double timeout, std::size_t m
     out.error = r.errorText;
     return out;
   }
+  out.answer = r.fromCache ? "cached" : r.notModified ? "not modified" : "downloaded";
   out.ok = parseConfigDocument(r.text(), out.values, out.error);
   return out;
 }
@@ -135,7 +137,7 @@ void RemoteConfigService::failFetch(const std::shared_ptr<ServiceTask>& task, Fe
   m_info.lastFetchStatus = LastFetchStatus::Failure;
   m_info.lastFetchFailureReason = reason;
   m_info.lastError = why;
-  log::warn("Remote configuration: fetch failed (" + why + "); the active values stay");
+  log::warn("Remote configuration: fetch failed (" + log::printable(why, 300) + "); the active values stay");
   task->finish(ServiceTask::Outcome::Faulted);
 }
 
@@ -171,11 +173,13 @@ std::shared_ptr<ServiceTask> RemoteConfigService::fetchAsync(std::chrono::millis
   const std::string url = ServicesAddress::resolve(kDocument);
   const double timeout = timeoutSeconds;
   const std::size_t cap = maxDocumentBytes;
-  net_workers::run([later, task, url, timeout, cap] {
-    auto outcome = std::make_shared<FetchOutcome>(fetchDocument(url, timeout, cap));
+  const std::filesystem::path cache = ServicesAddress::cacheFolder();
+  net_workers::run([later, task, url, timeout, cap, cache] {
+    auto outcome = std::make_shared<FetchOutcome>(fetchDocument(url, timeout, cap, cache));
     if (net_workers::stopping()) return;
     later([task, outcome](RemoteConfigService& s) {
       if (outcome->throttled) {
+        // Retry-After is clamped where it is read (a day at most), so the sum cannot overflow.
         const long wait = outcome->retryAfter >= 0 ? outcome->retryAfter : kDefaultThrottleSeconds;
         s.m_info.throttledEndTime = nowMs() + wait * 1000;
         return s.failFetch(task, FetchFailureReason::Throttled, "throttled for " + std::to_string(wait) + " s");
@@ -187,6 +191,7 @@ std::shared_ptr<ServiceTask> RemoteConfigService::fetchAsync(std::chrono::millis
       s.m_info.lastFetchFailureReason = FetchFailureReason::Invalid;
       s.m_info.fetchTime = nowMs();
       s.m_info.lastError.clear();
+      s.m_info.lastAnswer = outcome->answer;
       task->finish(ServiceTask::Outcome::Completed);
     });
   });

@@ -8,8 +8,10 @@
 //
 // A fetch asks the services server for its document, remote_config.json:
 //   { "parameters": { "KEY": "text" | number | true/false, ... } }
-// on a worker thread, within a time and size limit. A 429 answer throttles fetches until its
-// Retry-After has passed. Any failure (no server, network off, a refused address, a timeout, an
+// on a worker thread, within a time and size limit, through the game's HTTP cache (http_cache.h):
+// a document still fresh by its Cache-Control costs no request, an unchanged one a 304. A 429
+// answer (or a 503 with Retry-After) throttles fetches until its Retry-After (at most a day) has
+// passed. Any failure (no server, network off, a refused address, a timeout, an
 // error status, a body past the cap, a document that is not of this form) keeps the active values,
 // writes one log line, and fails the fetch task; the task always completes on the main thread.
 #include "platform/core/registry.h"
@@ -47,6 +49,9 @@ struct ConfigInfo {
   std::int64_t throttledEndTime = 0;  // ms since the epoch; 0 when not throttled
   std::int64_t fetchTime = 0;         // ms since the epoch of the last successful fetch; 0 before
   std::string lastError;              // the last failure, in words
+  // How the last successful fetch was answered: "downloaded" (200), "not modified" (304, the kept
+  // copy) or "cached" (the kept copy was fresh: nothing was asked).
+  std::string lastAnswer;
 };
 
 class RemoteConfigService {

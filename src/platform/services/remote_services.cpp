@@ -14,13 +14,15 @@ struct FetchInfo {
   static double fetchTime() { return static_cast<double>(RemoteConfigService::get().info().fetchTime); }
   static std::string lastError() { return RemoteConfigService::get().info().lastError; }
   static std::string server() { return ServicesAddress::base(); }
+  static std::string lastAnswer() { return RemoteConfigService::get().info().lastAnswer; }
   static void describe(TypeBuilder<FetchInfo>& t) {
     t.staticProperty("lastFetchStatus", &FetchInfo::lastFetchStatus)
         .staticProperty("lastFetchFailureReason", &FetchInfo::lastFetchFailureReason)
         .staticProperty("throttledEndTime", &FetchInfo::throttledEndTime)
         .staticProperty("fetchTime", &FetchInfo::fetchTime)
         .staticProperty("lastError", &FetchInfo::lastError)
-        .staticProperty("server", &FetchInfo::server);
+        .staticProperty("server", &FetchInfo::server)
+        .staticProperty("lastAnswer", &FetchInfo::lastAnswer);
   }
 };
 
@@ -35,6 +37,7 @@ void registerRemoteServiceTypes() {
 void resetRemoteServicesForTests() {
   RemoteConfigService::get().resetForTests();
   PushService::get().resetForTests();
+  CrashUpload::get().resetForTests();
   ServicesApp::resetForTests();
   ServicesAddress::setForThisRun(std::nullopt);
 }

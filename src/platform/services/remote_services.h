@@ -3,6 +3,9 @@
 // The remote services of the platform: the services server's address, the remote configuration
 // service, push messages, crash reports and the services' app with the analytics switch.
 #include "platform/services/crash_reporter.h"
+#include "platform/services/crash_upload.h"
+#include "platform/services/poll_timer.h"
+#include "platform/services/push_feed.h"
 #include "platform/services/push_service.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/services_address.h"

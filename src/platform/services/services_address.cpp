@@ -54,4 +54,6 @@ std::string ServicesAddress::resolve(const std::string& url) {
   return b + (url.front() == '/' ? "" : "/") + url;
 }
 
+std::filesystem::path ServicesAddress::cacheFolder() { return Device::dataDirectory() / "http-cache"; }
+
 }  // namespace bd

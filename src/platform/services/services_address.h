@@ -4,6 +4,7 @@
 // push messages, crash reports). In order: an address set for this run (the driver's
 // `remote serve`), the environment variable BUSDRIVE_SERVICES, the setting "ServicesServer".
 // With none, or with the device's network off, every service keeps its defaults and nothing waits.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ class ServicesAddress {
   // An absolute http(s) address stays as it is; a relative one ("promotion/x.zip") is taken under
   // the server's address; anything else gives the empty string.
   static std::string resolve(const std::string& url);
+  // The folder of the game's HTTP cache of documents (http_cache.h), in the data folder.
+  static std::filesystem::path cacheFolder();
 };
 
 }  // namespace bd

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # The headless demo as a whole process (`busdrive --headless --demo --fresh`: start-up, the first
 # simple level driven by the autopilot to its end, shut-down) against SuperTuxKart's own profile
-# run with one kart (`-R --no-graphics --profile-time=300`), timed in turn, A B A B ..., so that a
+# run with one kart on the track the benchmark names (`-R --no-graphics --track=lighthouse --profile-time=300`), timed in turn, A B A B ..., so that a
 # change in the machine's load falls on both. Each side's figure is its real-time multiple: game
 # seconds simulated per second of wall time (the demo's from the seconds of its last line,
 # SuperTuxKart's the 300 s it is told to profile). Prints the medians and their ratio (goal: the
@@ -48,7 +48,7 @@ EOF
 stk_once() {
   local t0 t1
   t0=$(now)
-  HOME="$work/stk-home" "$stk" -R --no-graphics --profile-time=$stk_seconds --numkarts=1 >"$work/stk.out" 2>&1
+  HOME="$work/stk-home" "$stk" -R --no-graphics --track=lighthouse --profile-time=$stk_seconds --numkarts=1 >"$work/stk.out" 2>&1
   t1=$(now)
   calc "$t1 - $t0"
 }

@@ -26,6 +26,16 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$render" --benchmark_filter="Rendering/$
 echo "== game_render_bench, level $heaviest on two cores (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$render" --benchmark_filter="Rendering/$heaviest/"
 
+# Counted in instructions, the frame of every level against its bare Bullet copy and against
+# Bullet's step plus the vehicle's (figures that do not depend on the machine's load).
+echo "== level frames in instructions (callgrind)"
+python3 "$root/bench/game/frame_instructions.py" "$root/build/bench/game/game_bench" || failed+=(frame_instructions.py)
+
+# An hour of random play (BD_SOAK_MINUTES to change it): level runs a minute and resident memory
+# at its end against its tenth minute.
+echo "== soak"
+python3 "$root/bench/soak/soak.py" "$root/build/src/app/busdrive" "${BD_SOAK_MINUTES:-60}" || failed+=(soak.py)
+
 echo "== demo against SuperTuxKart (whole processes)"
 "$root/scripts/bench-demo.sh" "$root/build/src/app/busdrive" || failed+=(bench-demo.sh)
 if [ ${#failed[@]} -ne 0 ]; then

@@ -15,6 +15,7 @@ PACKAGES=(
   nginx   # the tests' real web server for the remote services (run as the test's user, never as a service)
   desktop-file-utils appstream file groff-base dpkg-dev
   clang libclang-rt-14-dev llvm   # the instrumented build: fuzz targets and the sanitizer test run
+  valgrind                        # the benchmarks' instruction counts (scripts/bench.sh)
 )
 
 missing=()

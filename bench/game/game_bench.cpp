@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // Headless figures of the levels, driven by the autopilot:
-// - frame cost (logic, physics and the vehicle) of every level against a bare Bullet world built
-//   from the same bodies and a raycast vehicle, stepped the same way (50 steps of 0.02 s per 60
-//   frames); the heaviest level is the one with the highest game cost per frame;
+// - frame cost (logic, physics and the vehicle) of every level over a minute of driving against
+//   the bare Bullet copy of the same level (bench/support/bare_copy.h) driving the same route in
+//   step with it; bench/game/frame_instructions.py counts the same in instructions;
 // - simulation speed: game seconds per second of wall time over the whole drive of simple level 1;
 // - loading the gameplay scene with all fifteen levels against parsing its files with
 //   nlohmann::json alone.
+#include "bare_copy.h"
 #include "platform/engine/engine.h"
 #include "game_setup.h"
 
@@ -16,11 +17,12 @@
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/store/settings_store.h"
-#include "platform/vehicle/vehicle_spec.h"
+#include "platform/vehicle/autopilot/autopilot.h"
+#include "platform/vehicle/controller/vehicle_controller.h"
+#include "platform/vehicle/vehicle_dynamics.h"
 #include "level/main_script.h"
 #include "progress/data_storage.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -28,121 +30,15 @@
 #include <fstream>
 #include <sstream>
 
+namespace bd::bench {
+void measuredGameFrame();
+void measuredBareSteps(BareCopy& bare, int steps);
+}  // namespace bd::bench
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace bd;
-
-// A copy of a collision shape that owns everything it uses (the game may free its own shapes).
-btCollisionShape* cloneShape(const btCollisionShape* src, std::vector<std::unique_ptr<btCollisionShape>>& keep,
-                             std::vector<std::unique_ptr<btTriangleMesh>>& meshes) {
-  btCollisionShape* out = nullptr;
-  switch (src->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      auto* b = static_cast<const btBoxShape*>(src);
-      out = new btBoxShape(b->getHalfExtentsWithMargin());
-      break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE: out = new btSphereShape(static_cast<const btSphereShape*>(src)->getRadius()); break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      auto* c = static_cast<const btCapsuleShape*>(src);
-      out = new btCapsuleShape(c->getRadius(), 2 * c->getHalfHeight());
-      break;
-    }
-    case COMPOUND_SHAPE_PROXYTYPE: {
-      auto* c = static_cast<const btCompoundShape*>(src);
-      auto* copy = new btCompoundShape();
-      for (int i = 0; i < c->getNumChildShapes(); ++i)
-        copy->addChildShape(c->getChildTransform(i), cloneShape(c->getChildShape(i), keep, meshes));
-      out = copy;
-      break;
-    }
-    case TRIANGLE_MESH_SHAPE_PROXYTYPE: {
-      auto* m = static_cast<const btBvhTriangleMeshShape*>(src);
-      auto tri = std::make_unique<btTriangleMesh>();
-      struct Copy : btInternalTriangleIndexCallback {
-        btTriangleMesh* mesh = nullptr;
-        void internalProcessTriangleIndex(btVector3* t, int, int) override { mesh->addTriangle(t[0], t[1], t[2]); }
-      } copy;
-      copy.mesh = tri.get();
-      const btVector3 big(1e6f, 1e6f, 1e6f);
-      m->getMeshInterface()->InternalProcessAllTriangles(&copy, -big, big);
-      out = new btBvhTriangleMeshShape(tri.get(), true);
-      meshes.push_back(std::move(tri));
-      break;
-    }
-    default: out = new btSphereShape(0.5f); break;
-  }
-  keep.emplace_back(out);
-  return out;
-}
-
-// The level's bodies, each with a copy of its collision shape, in a plain Bullet world with a
-// raycast vehicle on the bus.
-struct BareCopy {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::vector<std::unique_ptr<btDefaultMotionState>> states;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
-
-  explicit BareCopy(phys::World& game, phys::BodyId chassisId) {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    btRigidBody* chassis = nullptr;
-    for (phys::BodyId id : game.bodies()) {
-      btRigidBody* src = phys::bridge::rigidBody(game, id);
-      if (!src || !game.isEnabled(id)) continue;
-      const btScalar inv = src->getInvMass();
-      const btScalar mass = inv > 0 ? 1 / inv : 0;
-      btVector3 inertia(0, 0, 0);
-      btCollisionShape* shape = cloneShape(src->getCollisionShape(), shapes, meshes);
-      if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-      states.push_back(std::make_unique<btDefaultMotionState>(src->getWorldTransform()));
-      btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
-      bodies.push_back(std::make_unique<btRigidBody>(info));
-      btRigidBody* b = bodies.back().get();
-      b->setCollisionFlags(src->getCollisionFlags());
-      b->setLinearVelocity(src->getLinearVelocity());
-      b->setAngularVelocity(src->getAngularVelocity());
-      b->setDamping(0.05f, 0.05f);
-      world.addRigidBody(b);
-      if (id == chassisId) chassis = b;
-    }
-    if (!chassis) return;
-    chassis->setActivationState(DISABLE_DEACTIVATION);
-    raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
-    btRaycastVehicle::btVehicleTuning tuning;
-    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
-    vehicle->setCoordinateSystem(0, 1, 2);
-    const vehicle::VehicleSpec preset = vehicle::busPreset();
-    for (const auto& w : preset.wheels) {
-      tuning.m_suspensionStiffness = w.stiffness / preset.mass;
-      tuning.m_suspensionDamping = w.damping / preset.mass;
-      tuning.m_suspensionCompression = w.damping / preset.mass;
-      tuning.m_maxSuspensionTravelCm = w.suspensionRestLength * 100;
-      tuning.m_frictionSlip = w.frictionSlip;
-      tuning.m_maxSuspensionForce = 2 * preset.mass * 9.81f;
-      const btVector3 cs(w.connection.x, w.connection.y + 1.6f - preset.centreOfMass.y, w.connection.z);
-      vehicle->addWheel(cs, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionRestLength, w.radius, tuning, w.steers);
-    }
-    world.addAction(vehicle.get());
-  }
-  ~BareCopy() {
-    if (vehicle) world.removeAction(vehicle.get());
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-  }
-  void step() {
-    if (vehicle)
-      for (int k = 0; k < vehicle->getNumWheels(); ++k) vehicle->applyEngineForce(k >= 2 ? 15000.0f : 0.0f, k);
-    world.stepSimulation(0.02f, 0);
-  }
-};
 
 phys::BodyId busBody() {
   MainScript* ms = MainScript::Instance();
@@ -151,34 +47,80 @@ phys::BodyId busBody() {
   return rb ? rb->body() : phys::kNoBody;
 }
 
+const vehicle::VehicleDynamics* busDynamics() {
+  MainScript* ms = MainScript::Instance();
+  SceneObject* bus = ms ? ms->Player.get() : nullptr;
+  VehicleController* vc = bus ? bus->getBehaviour<VehicleController>() : nullptr;
+  return vc ? vc->dynamics() : nullptr;
+}
+
+constexpr int kWarmFrames = 60;        // the level's first second, before the copy is made
+constexpr int kMeasuredFrames = 3600;  // a minute of the autopilot's driving
+
+}  // namespace
+
+// Out of line and outside the anonymous namespace, so that an instruction count can take each of
+// them alone by name (callgrind --toggle-collect=bd::bench::measured*).
+[[gnu::noinline]] void bd::bench::measuredGameFrame() { Runtime::get().frame(); }
+[[gnu::noinline]] void bd::bench::measuredBareSteps(BareCopy& bare, int steps) {
+  for (int i = 0; i < steps; ++i) bare.step(Runtime::kFixedStep);
+}
+
+namespace {
+
+// A minute of a level as the game runs it, frame by frame, and after each frame the bare copy's
+// steps for the physics steps the game took in it. Both drive the level's route from the same
+// start; the counters show each side's distance, the copy's wheels on the ground and the bodies
+// asleep at the end on each side, so that a copy that slides, flies or never sleeps shows.
 void BM_LevelFrameAgainstBareBullet(benchmark::State& state) {
   if (!bench::startLevel(static_cast<int>(state.range(0)))) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
-  for (int i = 0; i < 60; ++i) Runtime::get().frame();
-  double gameNs = 0, bareNs = 0;
+  for (int i = 0; i < kWarmFrames; ++i) Runtime::get().frame();
+  phys::World& world = PhysicsSystem::get().world();
+  const phys::BodyId chassis = busBody();
+  const vehicle::VehicleDynamics* dynamics = busDynamics();
+  if (!chassis || !dynamics) {
+    state.SkipWithError("the level has no bus");
+    return;
+  }
+  bench::BareCopy bare(world, chassis, dynamics->build(), Autopilot::get().driver());
+  double gameNs = 0, bareNs = 0, gameMetres = 0, bareMetres = 0;
+  long wheelSteps = 0, wheelsDown = 0;
+  glm::vec3 gameAt = world.position(chassis), bareAt = bare.busPosition();
   for (auto _ : state) {
-    // The copy is taken afresh each second (not timed), so it holds the bodies the level has then
-    // (boards a blast set loose, cones knocked over) and its bus starts where the game's is.
-    state.PauseTiming();
-    BareCopy bare(PhysicsSystem::get().world(), busBody());
-    state.ResumeTiming();
-    // One second of the game: 60 frames, 50 physics steps.
-    auto t0 = Clock::now();
-    for (int i = 0; i < 60; ++i) Runtime::get().frame();
-    auto t1 = Clock::now();
-    for (int i = 0; i < 50; ++i) bare.step();
-    auto t2 = Clock::now();
+    const std::uint64_t before = world.stepCount();
+    const auto t0 = Clock::now();
+    bench::measuredGameFrame();
+    const auto t1 = Clock::now();
+    const int steps = static_cast<int>(world.stepCount() - before);
+    bench::measuredBareSteps(bare, steps);
+    const auto t2 = Clock::now();
     gameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    const glm::vec3 g = world.position(chassis), b = bare.busPosition();
+    gameMetres += glm::length(g - gameAt);
+    bareMetres += glm::length(b - bareAt);
+    gameAt = g;
+    bareAt = b;
+    wheelSteps += bare.wheelCount();
+    wheelsDown += bare.wheelsOnGround();
   }
-  state.counters["game_us_per_frame"] = gameNs / state.iterations() / 60 / 1000;
-  state.counters["bare_us_per_frame"] = bareNs / state.iterations() / 60 / 1000;
-  state.counters["bodies"] = static_cast<double>(PhysicsSystem::get().world().bodyCount());
-  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.2 on the heaviest level
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["game_us_per_frame"] = gameNs / frames / 1000;
+  state.counters["bare_us_per_frame"] = bareNs / frames / 1000;
+  state.counters["ratio"] = gameNs / bareNs;  // goal: at most 1.2 on every level
+  state.counters["bodies"] = static_cast<double>(world.bodyCount());
+  state.counters["game_m"] = gameMetres;
+  state.counters["bare_m"] = bareMetres;
+  state.counters["bare_wheels_down"] = wheelSteps ? double(wheelsDown) / double(wheelSteps) : 0.0;
+  state.counters["game_asleep"] = bench::sleepingBodies(world, chassis);
+  state.counters["bare_asleep"] = bare.sleepingBodies();
+  state.counters["bare_resets"] = bare.busResets();
+  state.counters["bare_loosened"] = bare.propsSetLoose();
 }
-BENCHMARK(BM_LevelFrameAgainstBareBullet)->DenseRange(0, 14)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameAgainstBareBullet)->DenseRange(0, 14)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSimulationSpeed(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;

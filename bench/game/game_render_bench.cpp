@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Every level drawn at 1280x720 while the autopilot drives it: frames per second (goal at least
-// 60, and 30 on two cores), draw calls per frame (goal at most 100), processor time per frame and
+// Every level drawn at 1280x720 while the autopilot drives it, at the quality this GL starts with
+// (second argument 0) and at the full look (1): frames per second (goal at least 60, and 30 on two
+// cores), draw calls per frame (goal at most 100), processor time per frame and
 // resident memory with where it lies (goal at most 120 MB while the heaviest level is played; run
 // that level alone, e.g. --benchmark_filter='Rendering/13/', since memory given back by earlier
 // levels stays counted). Run under
@@ -70,6 +71,10 @@ void BM_LevelRendering(benchmark::State& state) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
+  // The second argument: 0 the quality this GL starts with, 1 the full look (high, full scale,
+  // no anti-aliasing), to see what the quality level saves.
+  bd::Renderer& renderer = session.scene().renderer();
+  renderer.setQuality(state.range(1) == 0 ? renderer.automaticQuality() : bd::RenderQuality{true, 1.0f, bd::AntiAliasing::None});
   for (int i = 0; i < 600; ++i) bd::Runtime::get().frame();  // the start-up adverts have closed, the bus is on its way
   session.scene().draw();
   session.window().swap();
@@ -102,13 +107,24 @@ void BM_LevelRendering(benchmark::State& state) {
   state.counters["driver_files_MB"] = parts.driverFiles;
   state.counters["other_files_MB"] = parts.otherFiles;
   state.counters["anon_MB"] = parts.anonymous;
+  // The game's own memory: resident less the GL driver's mapped files (goal: at most 80 MB on the
+  // heaviest level).
+  state.counters["own_MB"] = bd::bench::residentMB() - parts.driverFiles;
+  const bd::RenderQuality& q = session.scene().renderer().quality();
+  state.counters["quality_high"] = q.high ? 1 : 0;
+  state.counters["scale"] = q.scale;
+  state.counters["anti_aliasing"] = static_cast<double>(q.antiAliasing);
   const bd::RenderMemory gpu = session.scene().renderer().memory();
   state.counters["textures_MB"] = static_cast<double>(gpu.textureBytes) / (1 << 20);
   state.counters["text_MB"] = static_cast<double>(gpu.textBytes) / (1 << 20);
   state.counters["meshes_MB"] = static_cast<double>(gpu.meshBytes) / (1 << 20);
   state.counters["targets_MB"] = static_cast<double>(gpu.targetBytes) / (1 << 20);
 }
-BENCHMARK(BM_LevelRendering)->DenseRange(0, 14)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelRendering)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {0, 1}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Levels 5, 6 and 0 played in turn in one process, 400 loads, as a player who keeps playing.
 // Loading and unloading levels must leave the frame cost and the resident memory where they
-// were: the counters give both after the first load and after the 400th (both of level 5).
+// were: the counters give both after the first load, the fourth (the first once every level has
+// been played) and the 400th, all three of level 5 (goal: the 400th within 5 % of the fourth).
 // Frame cost is the median over the load's frames past its first second, so that a hiccup of a
 // shared machine does not stand for the game.
 #include "../game/game_setup.h"
@@ -45,7 +46,9 @@ void BM_LongPlay(benchmark::State& state) {
         state.SkipWithError("the level could not be started");
         return;
       }
-      if (load == 1 || load == kLoads) {
+      // The first load of each level fills what is made once (the levels' pictures, the bus's
+      // looks); the fourth, the same level as the first and the last, is play as it goes on.
+      if (load == 1 || load == 4 || load == kLoads) {
         const std::string at = "_load" + std::to_string(load);
         state.counters["frame_us" + at] = us;
         state.counters["rss_mb" + at] = bd::bench::residentMB();

@@ -354,7 +354,8 @@ void Monkey::watchMemory(bool force) {
     m_lastNote = seconds;
     note(number(seconds / 60.0, 1) + " min: " + number(mb, 1) + " MB resident, " + std::to_string(m_actions) +
          " actions, " + number(static_cast<double>(Runtime::get().frameCount()) / kFramesPerMinute / 60.0, 2) +
-         " h of frames, in " + SceneWatch::get().current);
+         " h of frames, " + std::to_string(SceneWatch::get().scenes["GamePlay"].entries) + " level runs, in " +
+         SceneWatch::get().current);
   }
 }
 

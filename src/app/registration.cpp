@@ -14,6 +14,7 @@
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/model/render_model.h"
+#include "platform/render/scene/picture_settings.h"
 #include "platform/road/road.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
@@ -66,6 +67,7 @@ void registerAllTypes() {
   registerLevelExtras();
   registerTrackTypes();
   registerMenuTypes();
+  registerPictureSettings();
 }
 
 }  // namespace bd

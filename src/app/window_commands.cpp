@@ -6,6 +6,8 @@
 #include "app/driver.h"
 
 #include "platform/device/device.h"
+#include "platform/render/frames_shown.h"
+#include "platform/render/scene/picture_settings.h"
 #include "platform/render/scene/render_session.h"
 
 #include <cstdlib>
@@ -24,6 +26,8 @@ bool renderingAsked() {
 }  // namespace
 
 void addWindowCommands(Driver& driver) {
+  // Any frame of a run that may take screenshots may be the one in the picture.
+  if (Device::headless() && renderingAsked()) setFramesShown(true);
   auto hidden = std::make_shared<RenderSession>();
   using Reply = Driver::Reply;
   using ErrorKind = Driver::ErrorKind;
@@ -47,6 +51,7 @@ void addWindowCommands(Driver& driver) {
           return Reply::error(ErrorKind::Failed, "screenshot needs a window, and none could open here (no display or no OpenGL 3.3)");
         }
       }
+      picture_settings::apply(hidden->scene().renderer());
       hidden->scene().draw();  // the game as the last frame left it
       renderer = &hidden->scene();
     }

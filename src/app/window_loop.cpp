@@ -29,6 +29,7 @@
 #include "platform/input/rumble.h"
 #include "level/focus_pause.h"
 #include "menus/full_screen_setting.h"
+#include "platform/render/scene/picture_settings.h"
 #include "platform/render/scene/render_session.h"
 
 namespace bd {
@@ -139,7 +140,10 @@ int App::runWindow() {
     advert.gameFrame();
     game.frame(input, frameSeconds);
   };
-  runtime.onRender = [&] { session.scene().draw(); };
+  runtime.onRender = [&] {
+    picture_settings::apply(session.scene().renderer());
+    session.scene().draw();
+  };
   advertInput = [&] { advert.advertFrame(input); };
 
   int code = 0;

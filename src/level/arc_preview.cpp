@@ -5,6 +5,7 @@
 #include "level/run_state.h"
 #include "platform/core/scene.h"
 #include "platform/path/parabolic_path.h"
+#include "platform/render/frames_shown.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 #include "progress/player_settings.h"
 #include "track/jump_control.h"
@@ -104,8 +105,8 @@ void ArcPreview::onFrame() {
   SceneObject* bus = run_state::bus();
   VehicleController* v = run_state::vehicle();
   // Through the jump camera's first moments the arc still shows; once the bus flies it is no preview.
-  if (!player_settings::on(player_settings::kArcPreview) || !ms || !bus || !v || v->drivenExternally() ||
-      !run_state::running())
+  if (!framesShown() || !player_settings::on(player_settings::kArcPreview) || !ms || !bus || !v ||
+      v->drivenExternally() || !run_state::running())
     return show(false);
   if (!m_looked) {
     for (JumpControl* ramp : findObjectsOfType<JumpControl>()) m_ramps.push_back(ramp);

@@ -4,8 +4,8 @@
 // from it, a row of marks in the air shows the arc it will fly and a disc where it will land. The
 // arc is the one the ramp's path follower would fly now, through its points; it still shows in the
 // jump camera's view until the bus takes off. Nothing shows during a flight, below the ramp's
-// least speed or away from ramps. The setting "JumpArcPreview" (on by
-// default) turns it off.
+// least speed or away from ramps, nor where no frame is shown (a headless run without pictures).
+// The setting "JumpArcPreview" (on by default) turns it off.
 #include "platform/core/registry.h"
 #include "platform/render/model/render_model.h"
 

@@ -2,6 +2,7 @@
 #include "level/vehicle_camera_controller.h"
 
 #include "level/camera_clearance.h"
+#include "platform/render/frames_shown.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/input/game/game_input.h"
@@ -152,6 +153,7 @@ void VehicleCameraController::orbitView(Transform& cam, float dt) {
 }
 
 void VehicleCameraController::keepClear(Transform& cam) {
+  if (!framesShown()) return;  // rays for a picture nobody sees
   Transform* viewed = mode == Mode::Fixed && targetFixedPosition ? targetFixedPosition.get() : target.get();
   if (!viewed) return;
   Rigidbody* bus = vehicleOf(viewed);

@@ -9,6 +9,7 @@
 #include "level/vehicle_camera_controller.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/components/physics_components.h"
+#include "platform/render/frames_shown.h"
 #include "platform/render/model/render_model.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 
@@ -63,6 +64,15 @@ class CameraTest : public ExtrasTest {
   static void start(const std::string& scene) {
     load(scene);
     frames(2);
+  }
+  // As in a window: the clearance keeps a camera out of walls only where its picture is seen.
+  void SetUp() override {
+    ExtrasTest::SetUp();
+    setFramesShown(true);
+  }
+  void TearDown() override {
+    setFramesShown(false);
+    ExtrasTest::TearDown();
   }
 };
 

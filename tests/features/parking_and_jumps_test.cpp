@@ -6,6 +6,7 @@
 
 #include "platform/path/parabolic_path.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
+#include "platform/render/frames_shown.h"
 #include "track/jump_control.h"
 #include "track/parking_controller.h"
 
@@ -132,6 +133,15 @@ TEST_F(ParkingAssistTest, TheSettingTurnsItOff) {
 
 class ArcPreviewTest : public FeatureTest {
  public:
+  // As in a window: the marks are worked out only where they can be seen.
+  void SetUp() override {
+    FeatureTest::SetUp();
+    setFramesShown(true);
+  }
+  void TearDown() override {
+    setFramesShown(false);
+    FeatureTest::TearDown();
+  }
   // Level 5's first ramp, with the bus on the road before it running at `kmh`.
   void beforeTheRamp(float metresBefore, float kmh, float yaw = 0) {
     loadLevel(5);

@@ -3,6 +3,7 @@
 
 #include "platform/core/installed.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_loader.h"
 
@@ -150,7 +151,11 @@ bool SceneManager::loadFile(const std::filesystem::path& file, std::string name,
 bool SceneManager::replaceWith(std::unique_ptr<Scene> staged) {
   Runtime& rt = Runtime::get();
   // The old scene goes first: its behaviours see onDeactivate and onDestroy.
-  if (m_active) rt.destroyScene(*m_active);
+  if (m_active) {
+    rt.destroyScene(*m_active);
+    m_active.reset();
+    memory::giveBackFreed();
+  }
   m_active = std::move(staged);
   m_active->m_live = true;
   for (auto& hook : m_activationHooks) hook(*m_active);

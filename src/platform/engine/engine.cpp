@@ -23,6 +23,7 @@
 #include "platform/path/follower/parabolic_path_follower.h"
 #include "platform/physics/components/physics_components.h"
 #include "platform/render/art_cache.h"
+#include "platform/render/frames_shown.h"
 #include "platform/render/model/model_asset.h"
 #include "platform/render/model/render_model.h"
 #include "platform/replay/build_id.h"
@@ -68,6 +69,7 @@ void Engine::make() {
       AssetShelves::enginePart,  Device::enginePart,           SettingsStore::enginePart,
       Runtime::enginePart,       SceneManager::enginePart,     PhysicsSystem::enginePart,
       RenderSettings::enginePart, ModelLibrary::enginePart,    art::enginePart,
+      framesShownEnginePart,
       UiSystem::enginePart,      AudioSource::enginePart,      Input::enginePart,
       KeyBindings::enginePart,   DrivingInput::enginePart,     Rumble::enginePart,
       VehicleGameLink::enginePart, Autopilot::enginePart,      PathGameLink::enginePart,

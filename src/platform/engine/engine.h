@@ -3,7 +3,7 @@
 // The engine: the one owner of the platform's process-wide objects, above every platform library
 // and below the game. It makes them in this order and destroys them in the reverse one:
 //   log → main-thread queue → type registry → asset shelves → device facts → settings store →
-//   runtime → scenes → physics → render settings, models, art cache → UI → audio voices →
+//   runtime → scenes → physics → render settings, models, art cache, frames shown → UI → audio →
 //   input frame, key bindings, driving settings, rumble → vehicle controls, autopilot, path link →
 //   build identity → web client → services address, services app, remote configuration, push,
 //   crash uploads →

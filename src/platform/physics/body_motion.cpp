@@ -38,6 +38,7 @@ void World::setPose(BodyId id, const glm::vec3& position, const glm::quat& rotat
   btRigidBody& rb = *b->rb;
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
+  ++b->teleports;
   b->pendingMove = false;
   if (b->motion != MotionType::Dynamic) {
     rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -45,6 +46,11 @@ void World::setPose(BodyId id, const glm::vec3& position, const glm::quat& rotat
   }
   w.refreshPairsOf(*b);
   if (b->motion == MotionType::Dynamic) rb.activate(true);
+}
+
+std::uint32_t World::teleports(BodyId id) const {
+  const Body* b = m_impl->find(id);
+  return b ? b->teleports : 0;
 }
 
 void World::setPosition(BodyId id, const glm::vec3& position) { setPose(id, position, rotation(id)); }

@@ -51,12 +51,14 @@ World::Impl::~Impl() {
 
 void World::Impl::addToWorld(Body& body) {
   if (body.inWorld) return;
+  ++bodiesVersion;
   world->addRigidBody(body.rb.get(), 1, -1);
   body.inWorld = true;
 }
 
 void World::Impl::removeFromWorld(Body& body) {
   if (!body.inWorld) return;
+  ++bodiesVersion;
   world->removeRigidBody(body.rb.get());
   body.inWorld = false;
 }
@@ -248,6 +250,7 @@ void World::removeBody(BodyId id) {
 
 bool World::exists(BodyId id) const { return m_impl->find(id) != nullptr; }
 std::size_t World::bodyCount() const { return m_impl->live.size(); }
+std::uint64_t World::bodiesVersion() const { return m_impl->bodiesVersion; }
 std::size_t World::slotCount() const { return m_impl->slots.size() - 1 - m_impl->freeSlots.size(); }
 
 std::vector<BodyId> World::bodies() const {

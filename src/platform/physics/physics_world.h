@@ -157,6 +157,9 @@ class World {
   std::vector<BodyId> bodies() const;
   // Replaces the body's colliders (mass and centre of mass are kept). False when refused.
   bool setShapes(BodyId id, const std::vector<Shape>& shapes);
+  // Goes up whenever a body is made, removed, enabled or disabled, or changes its colliders, motion
+  // type, trigger flag or layer: a copy of the world made at some version holds while it stays.
+  std::uint64_t bodiesVersion() const;
 
   std::uint64_t user(BodyId id) const;
   void setUser(BodyId id, std::uint64_t user);
@@ -187,6 +190,9 @@ class World {
   // Teleport: no velocity results from it, for any motion type. Wakes the body and what it touches.
   void setPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
   void setPosition(BodyId id, const glm::vec3& position);
+  // How many times the body has been teleported (setPose, setPosition, setRotation): a copy of the
+  // world sees from it that the game put a body somewhere.
+  std::uint32_t teleports(BodyId id) const;
   void setRotation(BodyId id, const glm::quat& rotation);
   // Kinematic bodies only: the body reaches this pose during the next step and carries the velocity
   // of that motion (so bodies resting on it ride along by friction). The last call before a step

@@ -60,6 +60,7 @@ struct Body {
   bool pendingMove = false;
   btTransform moveTarget;  // of the centre of mass
   bool listedDynamic = false;  // in World::Impl::dynamic
+  std::uint32_t teleports = 0;  // see World::teleports
 };
 
 struct PairRecord {
@@ -115,6 +116,7 @@ struct World::Impl {
   std::vector<BodyId> moves;     // kinematic bodies given a move since the last step
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: layers a and b collide
   bool matrixDirty = false;
+  std::uint64_t bodiesVersion = 0;  // see World::bodiesVersion
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::uint64_t steps = 0;
 

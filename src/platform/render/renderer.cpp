@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -23,8 +24,7 @@ Renderer::~Renderer() {
   for (std::size_t i = 0; i < r.meshes.size(); ++i) releaseMesh(MeshId{static_cast<std::uint32_t>(i + 1)});
   for (std::size_t i = 0; i < r.textures.size(); ++i) releaseTexture(TextureId{static_cast<std::uint32_t>(i + 1)});
   r.destroyTargets();
-  if (r.shadowFbo) glDeleteFramebuffers(1, &r.shadowFbo);
-  if (r.shadowTexture) glDeleteTextures(1, &r.shadowTexture);
+  r.destroyShadowMap();
   glDeleteVertexArrays(1, &r.emptyVao);
   glDeleteVertexArrays(1, &r.uiVao);
   glDeleteBuffers(1, &r.uiVbo);
@@ -89,28 +89,14 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
 
-  // The shadow map: depth only, compared in the shader, "lit" outside its square.
-  const int s = r.options.shadowMapSize;
-  glGenTextures(1, &r.shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-  // 16 bits of depth resolve millimetres over the light's reach in half the memory
-  // (software GL keeps 24-bit depth in four bytes).
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &r.shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string glName = gl ? gl : "";
+  r.software = glName.find("llvmpipe") != std::string::npos || glName.find("softpipe") != std::string::npos ||
+               glName.find("swrast") != std::string::npos;
+  glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+  if (!r.filterProgram.build("edge filter", filterVertexSource(), filterFragmentSource())) return false;
+  r.quality = automaticQuality();
+  const bool shadowOk = r.createShadowMap(r.quality.high ? r.options.shadowMapSize : r.options.shadowMapSize / 2);
   if (!shadowOk || !r.createTargets() || !r.createUiPage()) {
     log::error("renderer could not create its frame buffers");
     return false;
@@ -124,6 +110,38 @@ bool Renderer::init(int width, int height, const RendererOptions& options) {
   r.greyCube = uploadCubemap(1, {greyPx, greyPx, greyPx, greyPx, greyPx, greyPx});
   r.fonts = std::make_unique<FontCache>(options.regularFont, options.boldFont);
   return true;
+}
+
+bool Renderer::Impl::createShadowMap(int s) {
+  // The shadow map: depth only, compared in the shader, "lit" outside its square.
+  shadowSize = s;
+  glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  // 16 bits of depth resolve millimetres over the light's reach in half the memory
+  // (software GL keeps 24-bit depth in four bytes).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void Renderer::Impl::destroyShadowMap() {
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+  shadowFbo = shadowTexture = 0;
 }
 
 bool Renderer::Impl::createTargets() {
@@ -159,7 +177,7 @@ bool Renderer::Impl::createTargets() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return ok;
+  return createViewTargets() && ok;
 }
 
 void Renderer::Impl::destroyTargets() {
@@ -169,6 +187,7 @@ void Renderer::Impl::destroyTargets() {
   glDeleteFramebuffers(1, &grabFbo);
   glDeleteTextures(1, &grabColor);
   sceneFbo = sceneColor = sceneDepth = grabFbo = grabColor = 0;
+  destroyViewTargets();
 }
 
 void Renderer::resize(int width, int height) {
@@ -386,8 +405,9 @@ RenderMemory Renderer::memory() const {
   if (r.uiPage) m.textBytes += static_cast<long>(Impl::kUiPageSize) * Impl::kUiPageSize;
   for (const GpuMesh& g : r.meshes)
     if (g.live) m.meshBytes += g.bytes;
-  const long shadow = static_cast<long>(r.options.shadowMapSize) * r.options.shadowMapSize * 2;
-  m.targetBytes = static_cast<long>(r.width) * r.height * 8 + static_cast<long>(r.grabWidth) * r.grabHeight * 4 + shadow;
+  const long shadow = static_cast<long>(r.shadowSize) * r.shadowSize * 2;
+  m.targetBytes = static_cast<long>(r.width) * r.height * 8 + static_cast<long>(r.grabWidth) * r.grabHeight * 4 + shadow +
+                  r.viewBytes();
   return m;
 }
 

@@ -64,6 +64,22 @@ struct TextureOptions {
   bool nearest = false;
 };
 
+enum class AntiAliasing : std::uint8_t {
+  None = 0,
+  Filter = 1,       // a screen-space pass that softens stair-stepped edges (cheap on any GL)
+  Multisample = 2,  // four samples a pixel where the GL offers them (a GPU); else the filter
+};
+
+// What the 3-D view costs to draw; the UI is drawn at the window's own resolution whatever the
+// scale. Software GL (llvmpipe) rasterises on the CPU, where the low level and a smaller scale keep
+// the frame rate; a GPU draws the full look with multisampling.
+struct RenderQuality {
+  bool high = true;    // soft shadow edges (four taps of a 2048 map); low: one tap of a 1024 map
+  float scale = 1.0f;  // 0.5..1 of the game view's pixels the 3-D view is drawn with
+  AntiAliasing antiAliasing = AntiAliasing::None;
+  bool operator==(const RenderQuality&) const = default;
+};
+
 struct RendererOptions {
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -89,7 +105,7 @@ struct RenderMemory {
   long textureBytes = 0;  // surface textures, pictures and skies, with their mipmaps
   long textBytes = 0;     // the UI page and texts drawn into textures of their own
   long meshBytes = 0;     // vertices and indices
-  long targetBytes = 0;   // the frame, its depth, the blur's copy and the shadow map
+  long targetBytes = 0;   // the frame, its depth, the blur's copy, the scaled 3-D view and the shadow map
 };
 
 // Destroy the renderer while its window's GL context is still current.
@@ -106,6 +122,18 @@ class Renderer {
   bool ready() const;
   void resize(int width, int height);
   Letterbox letterbox() const;
+
+  // The GL driver draws on the CPU (llvmpipe, softpipe, swrast).
+  bool softwareGl() const;
+  // Samples a pixel the GL offers for multisampling (0 or 1: none).
+  int multisamples() const;
+  // The quality a player starts with on this GL: the full look with multisampling on a GPU, the
+  // low level at 60 % without anti-aliasing on software GL.
+  RenderQuality automaticQuality() const;
+  // Takes effect from the next frame; the scale is kept within 0.5..1, and multisampling where
+  // the GL has none is the filter.
+  void setQuality(const RenderQuality& quality);
+  const RenderQuality& quality() const;
 
   MeshId uploadMesh(const MeshData& mesh);
   void releaseMesh(MeshId mesh);

@@ -120,6 +120,17 @@ struct Renderer::Impl {
   GLuint grabFbo = 0, grabColor = 0;
   int grabWidth = 0, grabHeight = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 0;  // texels a side of the shadow map now (the quality's)
+  // The 3-D view's own target, when it is drawn at another size or multisampled or filtered
+  // (renderer_quality.cpp); without one the 3-D view is drawn straight into the scene's frame.
+  RenderQuality quality;
+  bool software = false;
+  int maxSamples = 0;
+  GLuint viewFbo = 0, viewColor = 0, viewDepth = 0;  // colour: a texture, or a renderbuffer when multisampled
+  GLuint resolveFbo = 0, resolveColor = 0;           // the multisampled view resolved, for the filter or a scale
+  int viewWidth = 0, viewHeight = 0;
+  int viewSamples = 0;
+  GlProgram filterProgram;
   GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
   GLuint instanceVbo = 0;
   std::vector<InstanceData> instances;  // this pass's, uploaded to instanceVbo
@@ -149,6 +160,14 @@ struct Renderer::Impl {
   int resolveShader(const std::string& name);
   bool createTargets();
   void destroyTargets();
+  bool createShadowMap(int size);
+  void destroyShadowMap();
+  // The scaled, multisampled or filtered 3-D view (renderer_quality.cpp).
+  bool createViewTargets();
+  void destroyViewTargets();
+  // Brings the drawn 3-D view into the scene's frame at the game view's place.
+  void presentView();
+  long viewBytes() const;
   const GpuMesh* mesh(MeshId id) const;
   GLuint texture(TextureId id, GLenum target) const;
   void applyMaterial(CompiledShader& shader, const MaterialParams& material);

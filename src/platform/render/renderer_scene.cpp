@@ -83,7 +83,8 @@ void Renderer::Impl::setFrameUniforms(CompiledShader& cs, const glm::mat4& viewP
   p.set("uAmbient", frame.ambientColor);
   p.set("uShadowMap", kShadowUnit);
   p.set("uShadowOn", shadowsOn ? 1 : 0);
-  p.set("uShadowTexel", 1.0f / static_cast<float>(options.shadowMapSize));
+  p.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize));
+  p.set("uShadowTaps", quality.high ? 4 : 1);
   p.set("uFogOn", frame.fog ? 1 : 0);
   p.set("uFogColor", glm::vec3(frame.fogColor));
   const float far = std::max(frame.farClip, frame.nearClip + 0.01f);
@@ -144,7 +145,7 @@ glm::mat4 Renderer::Impl::lightMatrix(const std::array<glm::vec4, 6>&) const {
   const glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(centre - l * radius * 4.0f, centre, up);
   // Move the square in whole shadow texels so shadows do not shimmer as the camera moves.
-  const float texel = 2.0f * radius / static_cast<float>(options.shadowMapSize);
+  const float texel = 2.0f * radius / static_cast<float>(shadowSize);
   glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
   const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
   view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
@@ -155,7 +156,7 @@ glm::mat4 Renderer::Impl::lightMatrix(const std::array<glm::vec4, 6>&) const {
 void Renderer::Impl::renderShadows(const glm::mat4& lightViewProj) {
   const auto planes = frustumPlanes(lightViewProj);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+  glViewport(0, 0, shadowSize, shadowSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -301,18 +302,6 @@ void Renderer::endFrame() {
     r.renderShadows(lightViewProj);
   }
 
-  // Bars black, the game view in the clear colour.
-  glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
-  glViewport(0, 0, r.width, r.height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  r.viewport();
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(std::lround(r.box.viewX)),
-            static_cast<GLint>(std::lround(static_cast<float>(r.height) - r.box.viewY - r.box.viewHeight)),
-            static_cast<GLsizei>(std::lround(r.box.viewWidth)), static_cast<GLsizei>(std::lround(r.box.viewHeight)));
   glm::vec4 backdrop = f.clearColor;
   if (r.sky && !r.shaders[static_cast<std::size_t>(r.resolveShader(r.sky->shader))].source->sky) {
     // A sky asked for with a look that is not a sky, or with no look found: a visible mistake.
@@ -321,12 +310,48 @@ void Renderer::endFrame() {
     }
     backdrop = glm::vec4(1, 0, 1, 1);
   }
-  glClearColor(backdrop.r, backdrop.g, backdrop.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Bars black, the game view in the clear colour: one clear where the view fills the window.
+  const bool bars = std::lround(r.box.viewWidth) < r.width || std::lround(r.box.viewHeight) < r.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+  glViewport(0, 0, r.width, r.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  const GLint viewX = static_cast<GLint>(std::lround(r.box.viewX));
+  const GLint viewY = static_cast<GLint>(std::lround(static_cast<float>(r.height) - r.box.viewY - r.box.viewHeight));
+  const GLsizei viewW = static_cast<GLsizei>(std::lround(r.box.viewWidth));
+  const GLsizei viewH = static_cast<GLsizei>(std::lround(r.box.viewHeight));
+  if (r.viewFbo) {
+    // The 3-D view has a target of its own; the scene's frame gets it (and the UI) afterwards.
+    if (bars) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r.viewFbo);
+    glViewport(0, 0, r.viewWidth, r.viewHeight);
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (bars) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.viewport();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewX, viewY, viewW, viewH);
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.viewport();
+  }
 
   r.renderMeshes(viewProj, lightViewProj, shadowsOn, planes);
   r.renderSky(view, projection);
   r.renderBlended(viewProj, lightViewProj, shadowsOn);
+  if (r.viewFbo) r.presentView();
+  glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+  r.viewport();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewX, viewY, viewW, viewH);
   r.renderUi();
   glDisable(GL_SCISSOR_TEST);
 

@@ -37,5 +37,7 @@ const char* shadowVertexSource();
 const char* shadowFragmentSource();
 const char* uiVertexSource();
 const char* uiFragmentSource();
+const char* filterVertexSource();
+const char* filterFragmentSource();
 
 }  // namespace bd

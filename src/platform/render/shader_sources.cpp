@@ -43,6 +43,7 @@ uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
 uniform float uShadowTexel;
+uniform int uShadowTaps;  // 4: soft edges; 1: the low quality level's one tap
 uniform vec3 uFogColor;
 uniform float uFogStart;  // metres from the camera
 uniform float uFogEnd;    // the far clip distance
@@ -55,6 +56,7 @@ float shadowFactor(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - max(dot(n, -uLightDir), 0.0);
   float ref = p.z - (0.0008 + 0.002 * slope);
+  if (uShadowTaps == 1) return texture(uShadowMap, vec3(p.xy, ref));
   float s = 0.0;
   for (int x = -1; x <= 1; x += 2)
     for (int y = -1; y <= 1; y += 2)
@@ -276,6 +278,45 @@ uniform sampler2D uTex;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// The edge filter: a full-screen triangle over the game view, reading the drawn 3-D view. Where
+// the brightness of a pixel's corners says an edge runs through it, it is blended along that edge
+// (two or four taps on the edge's line), kept only when the blend stays within the corners'
+// brightness, so flat areas and fine detail stay sharp.
+const char* kFilterVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFilterFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;  // one texel of the source
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uSource, vUv).rgb;
+  float lNW = luma(texture(uSource, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float lNE = luma(texture(uSource, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+  float lSW = luma(texture(uSource, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float lSE = luma(texture(uSource, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lM = luma(m);
+  float lo = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float hi = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (hi - lo < max(0.05, hi * 0.125)) { fragColor = vec4(m, 1.0); return; }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uSource, vUv - dir / 6.0).rgb + texture(uSource, vUv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uSource, vUv - dir * 0.5).rgb + texture(uSource, vUv + dir * 0.5).rgb);
+  float lB = luma(b);
+  fragColor = vec4((lB < lo || lB > hi) ? a : b, 1.0);
+}
+)";
+
 ShaderProperty f(const char* n, float v) { return {n, PropertyKind::Float, glm::vec4(v, 0, 0, 0)}; }
 ShaderProperty c(const char* n, glm::vec4 v) { return {n, PropertyKind::Color, v}; }
 ShaderProperty t(const char* n, bool white = true) {
@@ -325,5 +366,7 @@ const char* shadowVertexSource() { return kShadowVertex; }
 const char* shadowFragmentSource() { return kShadowFragment; }
 const char* uiVertexSource() { return kUiVertex; }
 const char* uiFragmentSource() { return kUiFragment; }
+const char* filterVertexSource() { return kFilterVertex; }
+const char* filterFragmentSource() { return kFilterFragment; }
 
 }  // namespace bd

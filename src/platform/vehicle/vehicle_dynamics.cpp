@@ -18,25 +18,11 @@ namespace {
 using phys::bridge::toBt;
 using phys::bridge::toGlm;
 
-constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kMsToKmh = 3.6f;
-// Below this speed (km/h) the bus counts as stopped for the pedal rules.
-constexpr float kStoppedKmh = 1.0f;
-// Drive force fades over this last fraction of the maximum speed.
-constexpr float kCapBand = 0.05f;
 // Engine revs: idle level and how quickly the needle follows (seconds).
 constexpr float kIdleRevs = 0.15f;
 constexpr float kRevsLag = 0.2f;
 constexpr int kGears = 5;
-
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-float clampSigned(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
-
-// 1 below the band, 0 at and above the limit (km/h).
-float speedCap(float speedKmh, float limitKmh) {
-  if (!(limitKmh > 0.0f)) return 0.0f;
-  return std::clamp((limitKmh - speedKmh) / (kCapBand * limitKmh), 0.0f, 1.0f);
-}
 
 // Casts the wheel rays against the world's solid bodies, skipping the chassis and triggers, and
 // remembers what each wheel stands on.
@@ -135,23 +121,27 @@ VehicleDynamics::VehicleDynamics(phys::World& world, phys::BodyId chassis, const
   btRaycastVehicle::btVehicleTuning tuning;
   m_impl->vehicle = std::make_unique<RaycastVehicle>(tuning, body, m_impl->raycaster.get());
   m_impl->vehicle->setCoordinateSystem(0, 1, 2);
-  const float weight = m_build.mass * std::max(9.81f, glm::length(world.gravity()));
-  for (const WheelSpec& w : m_build.wheels) {
+  addWheels(*m_impl->vehicle, m_build, m_build.mass * std::max(9.81f, glm::length(world.gravity())));
+  for (const WheelSpec& w : m_build.wheels) m_impl->connections.push_back(w.connection);
+  m_impl->vehicle->resetSuspension();
+}
+
+void addWheels(btRaycastVehicle& vehicle, const VehicleSpec& build, float weight) {
+  btRaycastVehicle::btVehicleTuning tuning;
+  for (const WheelSpec& w : build.wheels) {
     // Bullet's suspension constants are per kilogram of chassis.
-    tuning.m_suspensionStiffness = std::max(0.0f, w.stiffness) / m_build.mass;
-    tuning.m_suspensionCompression = std::max(0.0f, w.damping) / m_build.mass;
-    tuning.m_suspensionDamping = std::max(0.0f, w.damping) / m_build.mass;
+    tuning.m_suspensionStiffness = std::max(0.0f, w.stiffness) / build.mass;
+    tuning.m_suspensionCompression = std::max(0.0f, w.damping) / build.mass;
+    tuning.m_suspensionDamping = std::max(0.0f, w.damping) / build.mass;
     tuning.m_maxSuspensionTravelCm = std::max(0.0f, w.suspensionRestLength) * 100.0f;
     tuning.m_frictionSlip = std::max(0.0f, w.frictionSlip);
     tuning.m_maxSuspensionForce = 2.0f * weight;  // one wheel may briefly carry twice the bus
-    btVector3 cs = toBt(w.connection - m_build.centreOfMass);
-    btWheelInfo& info = m_impl->vehicle->addWheel(cs, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                  std::max(0.0f, w.suspensionRestLength),
-                                                  std::max(0.01f, w.radius), tuning, w.steers);
-    info.m_rollInfluence = m_build.rollInfluence;
-    m_impl->connections.push_back(w.connection);
+    btVector3 cs = toBt(w.connection - build.centreOfMass);
+    btWheelInfo& info = vehicle.addWheel(cs, btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                         std::max(0.0f, w.suspensionRestLength), std::max(0.01f, w.radius),
+                                         tuning, w.steers);
+    info.m_rollInfluence = build.rollInfluence;
   }
-  m_impl->vehicle->resetSuspension();
 }
 
 VehicleDynamics::~VehicleDynamics() = default;
@@ -184,8 +174,7 @@ void VehicleDynamics::reset() {
 
 void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
   if (!valid() || !(dt > 0.0f) || !std::isfinite(dt)) return;
-  VehicleInput in{clamp01(rawInput.gas), clamp01(rawInput.brake), clampSigned(rawInput.steer),
-                  clamp01(rawInput.handbrake)};
+  const VehicleInput in = clampedInput(rawInput);
   const float fwd = forwardSpeedKmh();
   const float speed = speedKmh();
 
@@ -207,44 +196,13 @@ void VehicleDynamics::step(const VehicleInput& rawInput, float dt) {
       m_world.motionType(m_chassis) != phys::MotionType::Dynamic)
     return;
 
-  // Steering: full lock shrinks with speed, and the wheels turn at a limited rate.
-  float speedFrac = m_build.maxSpeed > 0.0f ? std::clamp(speed / m_build.maxSpeed, 0.0f, 1.0f) : 0.0f;
-  float lock = m_build.maxSteerAngle * (1.0f - (1.0f - clamp01(m_build.highSpeedSteerFactor)) * speedFrac);
-  float maxTurn = std::max(0.0f, m_build.steeringSpeed) * dt;
-  m_steerAngle += std::clamp(in.steer * lock - m_steerAngle, -maxTurn, maxTurn);
-
-  // Pedals (see the header): a signed total drive force and a total brake force, in newtons.
-  float drive = 0.0f, brake = 0.0f;
-  const bool rollingBack = fwd < -kStoppedKmh;
-  const bool rollingOn = fwd > kStoppedKmh;
-  if (in.gas > 0.0f && in.brake > 0.0f) {
-    brake = (rollingBack ? std::max(in.gas, in.brake) : in.brake) * m_build.brakeForce;
-  } else if (in.gas > 0.0f) {
-    if (rollingBack) brake = in.gas * m_build.brakeForce;
-    else drive = in.gas * m_build.engineForce * speedCap(fwd, m_build.maxSpeed);
-  } else if (in.brake > 0.0f) {
-    if (rollingOn) brake = in.brake * m_build.brakeForce;
-    else drive = -in.brake * m_build.engineForce * m_build.reverseForceFactor * speedCap(-fwd, m_build.reverseMaxSpeed);
-  }
-  if (!m_engineOn) drive = 0.0f;
-
-  int driven = 0, braked = 0, handbraked = 0;
-  for (const WheelSpec& w : m_build.wheels) {
-    driven += w.driven;
-    braked += w.braked;
-    handbraked += w.handbrake;
-  }
+  applyPedalRules(m_build, in, fwd, speed, m_engineOn, dt, m_steerAngle, m_commands);
   RaycastVehicle& v = *m_impl->vehicle;
   for (int i = 0; i < v.getNumWheels(); ++i) {
-    const WheelSpec& w = m_build.wheels[std::size_t(i)];
-    bool hand = w.handbrake && in.handbrake > 0.0f;
-    float engine = (w.driven && !hand && driven > 0) ? drive / float(driven) : 0.0f;
-    float stop = (w.braked && braked > 0) ? brake / float(braked) : 0.0f;
-    if (hand && handbraked > 0) stop += in.handbrake * m_build.handbrakeForce / float(handbraked);
-    v.setSteeringValue(w.steers ? m_steerAngle * w.steerFactor * kDegToRad : 0.0f, i);
-    v.applyEngineForce(engine, i);
-    // Bullet's brake is the most rolling-friction impulse per step (N*s).
-    v.setBrake(stop * dt, i);
+    const WheelCommand& c = m_commands[std::size_t(i)];
+    v.setSteeringValue(c.steer, i);
+    v.applyEngineForce(c.engine, i);
+    v.setBrake(c.brake, i);
   }
   m_impl->raycaster->beginUpdate(phys::bridge::rigidBody(m_world, m_chassis));
   v.updateVehicle(dt);

@@ -18,21 +18,23 @@
 // engine off there is no drive force; brakes still work.
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/physics_world.h"
+#include "platform/vehicle/pedal_rules.h"
 #include "platform/vehicle/vehicle_spec.h"
+
+class btRaycastVehicle;
 
 namespace bd::vehicle {
 
-struct VehicleInput {
-  float gas = 0.0f;        // 0..1
-  float brake = 0.0f;      // 0..1
-  float steer = 0.0f;      // -1..1
-  float handbrake = 0.0f;  // 0..1
-};
+// Puts the build's wheels on a Bullet raycast vehicle (coordinate system 0, 1, 2) whose chassis is
+// the build's, with springs and dampers per kilogram of `build.mass`; `weight` (N) bounds each
+// suspension's force to twice it.
+void addWheels(btRaycastVehicle& vehicle, const VehicleSpec& build, float weight);
 
 struct WheelPose {
   glm::vec3 position{0.0f};                   // wheel centre, world
@@ -98,6 +100,7 @@ class VehicleDynamics {
   bool m_external = false;
   float m_steerAngle = 0.0f;
   float m_revs = 0.0f;
+  std::vector<WheelCommand> m_commands;  // this step's, kept so a step allocates nothing
 };
 
 }  // namespace bd::vehicle

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "platform/render/scene/scene_renderer.h"
 
+#include "platform/render/frames_shown.h"
+
 #include "platform/core/log.h"
 
 #include <glm/geometric.hpp>
@@ -28,7 +30,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SceneRenderer* SceneRenderer::active() { return g_active; }
-void SceneRenderer::setActive(SceneRenderer* renderer) { g_active = renderer; }
+void SceneRenderer::setActive(SceneRenderer* renderer) {
+  g_active = renderer;
+  setFramesShown(renderer != nullptr);
+}
 
 FrameSetup SceneRenderer::frameSetup(const SceneFrame& frame) {
   FrameSetup s;

@@ -5,6 +5,7 @@
 // with a Route behaviour whose children, in order, are the points to pass; a RoutePoint on a point
 // sets the speed to hold there (km/h) or makes it a place to stop (a parking bay).
 #include "platform/core/registry.h"
+#include "platform/vehicle/autopilot/route_driver.h"
 #include "platform/vehicle/controller/vehicle_controller.h"
 
 #include <optional>
@@ -53,25 +54,18 @@ class Autopilot {
 
   // The route being followed: the first active Route in the loaded scenes.
   Route* route() const;
-  int targetIndex() const { return m_index; }
-  bool finished() const { return m_finished; }
+  int targetIndex() const { return m_driver.targetIndex(); }
+  bool finished() const { return m_driver.finished(); }
   void reset();
+  // The route's points in the world as the autopilot drives them (empty before it found one).
+  const RouteDriver& driver() const { return m_driver; }
+  // The points of a route, in the world.
+  static std::vector<RouteStop> points(const Route& r);
 
  private:
-  struct Point {
-    Vec3 position;
-    float yaw;
-    float speed;
-    bool stop;
-    float hold;
-  };
-  std::vector<Point> points(const Route& r) const;
   bool m_engaged = false;
-  int m_index = 0;
-  bool m_finished = false;
-  float m_heldFor = 0.0f;
   Ref<Route> m_route;
-  std::vector<Point> m_points;  // the route's points, taken when it was found
+  RouteDriver m_driver;  // the route's points, taken when it was found, and the way along them
   std::function<DriveInput(const VehicleController&)> m_previous;
 };
 

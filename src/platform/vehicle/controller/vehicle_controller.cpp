@@ -26,6 +26,7 @@ struct Controls {
 Installed<Controls> g_controls;  // made by the engine
 constexpr int kFailSurfaceLayer = 12;   // the bus's position over these surfaces is recorded
 constexpr float kGroundDistance = 1.5f;  // metres: on the ground when the probe hits this close
+constexpr float kProbeMargin = 0.1f;     // metres the first look down reaches past that
 constexpr float kSpeedBarFull = 220.0f;  // km/h of a full speed bar
 constexpr float kStaticCompression = 0.1f;  // metres the springs give under the bus at rest
 constexpr float kSpringDamping = 0.4f;      // of critical damping, per wheel
@@ -244,9 +245,13 @@ void VehicleController::probeGround() {
   const LayerMask mask = link.groundCheckMask ? link.groundCheckMask() : LayerMask::everything();
   Rigidbody* rb = rigidbody();
   const phys::BodyId self = rb ? rb->body() : phys::kNoBody;
-  // Down along the bus's own axis, unlimited length; triggers are not ground.
-  auto hit = PhysicsSystem::get().raycast(transform().position(), -transform().up(),
-                                          std::numeric_limits<float>::infinity(), mask, false, self);
+  // Down along the bus's own axis, unlimited length; triggers are not ground. A surface a little
+  // past the ground distance is the first one the unlimited ray would meet too, so the long look
+  // down (past the world's bottom) is taken only when the bus is in the air.
+  const Vec3 from = transform().position(), down = -transform().up();
+  PhysicsSystem& physics = PhysicsSystem::get();
+  auto hit = physics.raycast(from, down, kGroundDistance + kProbeMargin, mask, false, self);
+  if (!hit) hit = physics.raycast(from, down, std::numeric_limits<float>::infinity(), mask, false, self);
   if (!hit) return;  // nothing below: both values keep their state
   m_onGround = hit->distance <= kGroundDistance;
   if (hit->collider && hit->collider->object().layer() == kFailSurfaceLayer && link.setRayHitPoint)

@@ -104,6 +104,8 @@ class VehicleController : public Behaviour {
   float steerInput() const { return m_input.steer; }
   float handbrakeInput() const { return m_input.handbrake; }
   Rigidbody* rigidbody() const;
+  // The bus's physics (null until its body is built).
+  const vehicle::VehicleDynamics* dynamics() const { return m_dynamics.get(); }
 
   // While the path follower moves the bus, the controller takes no input and applies no forces.
   void setDrivenExternally(bool external);

@@ -104,6 +104,9 @@ void printUsage() {
       std::cout << "  " << (i == 0 ? left : std::string(kColumn, ' ')) << o.description[i] << "\n";
   }
   std::cout << "  --help, --version\n\nThe headless driver reads one command a line and answers each with one JSON line:\n";
+  // The commands are listed as the driver adds them, which reads the platform's settings: --help
+  // comes before the App, so the listing has an engine of its own.
+  Engine engine;
   for (const Driver::Json& c : driverCommands())
     std::cout << "  " << c["usage"].get<std::string>() << "\n      " << c["effect"].get<std::string>() << "\n";
 }
